@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+namespace hl {
+
+// How the tile loader decodes a panorama file: tile by tile through the image reader's clip
+// rectangle, the whole image once with the tiles cut from it, or by resampling a cubic movie.
+enum class TileDecodeMode : int {
+    ClipRect = 0,
+    WholeImage = 1,
+    Qtvr = 2,
+};
+
+TileDecodeMode tileDecodeModeFor(const QString& path);
+
+// The part of the image inside rect, in QImage::Format_RGBA8888; null when the image is null or
+// the rectangle misses it.
+QImage cropTile(const QImage& image, const QRect& rect);
+
+} // namespace hl
