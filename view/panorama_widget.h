@@ -112,9 +112,12 @@ private:
     double tileFadeAlpha(const GpuTile& tile) const;
     double tilesFadeSeconds() const;
     double fadeClockSeconds() const;
-    void endFinishedFades(double now);
+    void endFinishedFades(double now, double fadeSeconds);
     void destroyTexture(unsigned int& texture);
     void writeTileDebugLine(quint64 mask);
+    static double uploadBudgetFromEnvironment();
+    static bool tileMipmapsDisabled();
+    static QString tileDebugLogPath();
 
     // Input and animation timer.
     void syncAnimationTimer();
