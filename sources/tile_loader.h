@@ -44,7 +44,7 @@ private:
 
     QThreadPool m_pool;
     QAtomicInt m_generation { 0 };
-    TileGrid m_grid { 0, 0, 2048 };
+    TileGrid m_grid;
     QString m_path;
     std::shared_ptr<QtvrFaceCache> m_faceCache;
     QMutex m_mutex;
