@@ -1,0 +1,904 @@
+#include "sources/qtvr_reader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMutexLocker>
+#include <QSet>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace hl {
+namespace {
+
+constexpr quint32 fourCc(const char (&code)[5])
+{
+    return (quint32(quint8(code[0])) << 24) | (quint32(quint8(code[1])) << 16)
+        | (quint32(quint8(code[2])) << 8) | quint32(quint8(code[3]));
+}
+
+constexpr qint64 kMaxMovieHeader = 0x4000000;
+// A compressed header states its uncompressed size up front; beyond this it is not believed.
+constexpr quint32 kMaxUncompressedHeader = 256u * 1024u * 1024u;
+constexpr qint64 kMaxPanoSample = 1024 * 1024;
+
+struct Atom
+{
+    quint32 type = 0;
+    int offset = 0;
+    int size = 0;
+    int headerSize = 8;
+};
+
+struct MovieInfo
+{
+    QtvrPano pano;
+    QList<qint64> sampleOffsets;
+    QList<quint32> sampleSizes;
+};
+
+quint32 readU32(const QByteArray& buffer, int pos)
+{
+    return qFromBigEndian<quint32>(buffer.constData() + pos);
+}
+
+quint64 readU64(const QByteArray& buffer, int pos)
+{
+    return qFromBigEndian<quint64>(buffer.constData() + pos);
+}
+
+quint16 readU16(const QByteArray& buffer, int pos)
+{
+    return qFromBigEndian<quint16>(buffer.constData() + pos);
+}
+
+int payloadStart(const Atom& atom)
+{
+    return atom.offset + atom.headerSize;
+}
+int payloadLength(const Atom& atom)
+{
+    return atom.size - atom.headerSize;
+}
+
+bool parseAtoms(const QByteArray& buffer, int start, int end, QList<Atom>* atoms)
+{
+    if (start < 0 || end > buffer.size() || start > end)
+        return false;
+    int pos = start;
+    while (pos < end) {
+        const int remaining = end - pos;
+        if (remaining < 8)
+            return false;
+        const quint32 size32 = readU32(buffer, pos);
+        quint64 size = size32;
+        int headerSize = 8;
+        if (size32 == 1) {
+            if (remaining < 16)
+                return false;
+            size = readU64(buffer, pos + 8);
+            headerSize = 16;
+        } else if (size32 == 0) {
+            size = quint64(remaining);
+        }
+        if (size32 != 0 && (size < quint64(headerSize) || size > quint64(remaining)))
+            return false;
+        atoms->append(Atom { readU32(buffer, pos + 4), pos, int(size), headerSize });
+        pos += int(size);
+    }
+    return true;
+}
+
+const Atom* firstOfType(const QList<Atom>& atoms, quint32 type)
+{
+    for (const Atom& atom : atoms) {
+        if (atom.type == type)
+            return &atom;
+    }
+    return nullptr;
+}
+
+bool findNested(const QByteArray& buffer, const Atom& start, const QList<quint32>& path, Atom* out)
+{
+    Atom current = start;
+    for (quint32 type : path) {
+        QList<Atom> children;
+        if (!parseAtoms(buffer, payloadStart(current), current.offset + current.size, &children)
+            || children.isEmpty())
+            return false;
+        const Atom* child = firstOfType(children, type);
+        if (!child)
+            return false;
+        current = *child;
+    }
+    *out = current;
+    return true;
+}
+
+const QList<quint32>& sampleTablePath()
+{
+    static const QList<quint32> path { fourCc("mdia"), fourCc("minf"), fourCc("stbl") };
+    return path;
+}
+
+const QList<quint32>& sampleDescriptionPath()
+{
+    static const QList<quint32> path { fourCc("mdia"), fourCc("minf"), fourCc("stbl"),
+        fourCc("stsd") };
+    return path;
+}
+
+quint32 trackHandlerType(const QByteArray& buffer, const Atom& trak)
+{
+    Atom mdia;
+    if (!findNested(buffer, trak, { fourCc("mdia") }, &mdia))
+        return 0;
+    QList<Atom> children;
+    if (!parseAtoms(buffer, payloadStart(mdia), mdia.offset + mdia.size, &children))
+        return 0;
+    const Atom* hdlr = firstOfType(children, fourCc("hdlr"));
+    if (!hdlr || payloadLength(*hdlr) < 12)
+        return 0;
+    return readU32(buffer, payloadStart(*hdlr) + 8);
+}
+
+// The trak level may fail part-way; the atoms read before the fault still count.
+QList<Atom> trakChildren(const QByteArray& buffer, const Atom& trak)
+{
+    QList<Atom> children;
+    parseAtoms(buffer, payloadStart(trak), trak.offset + trak.size, &children);
+    return children;
+}
+
+quint32 trackId(const QByteArray& buffer, const Atom& trak)
+{
+    const QList<Atom> children = trakChildren(buffer, trak);
+    const Atom* tkhd = firstOfType(children, fourCc("tkhd"));
+    if (!tkhd || payloadLength(*tkhd) < 4)
+        return 0;
+    const int p = payloadStart(*tkhd);
+    const bool version1 = quint8(buffer.at(p)) == 1;
+    const int fieldOffset = version1 ? 20 : 12;
+    if (payloadLength(*tkhd) < fieldOffset + 4)
+        return 0;
+    return readU32(buffer, p + fieldOffset);
+}
+
+QList<quint32> referencedTrackIds(const QByteArray& buffer, const Atom& trak, quint32 referenceType)
+{
+    const QList<Atom> children = trakChildren(buffer, trak);
+    const Atom* tref = firstOfType(children, fourCc("tref"));
+    if (!tref)
+        return {};
+    QList<Atom> references;
+    if (!parseAtoms(buffer, payloadStart(*tref), tref->offset + tref->size, &references)
+        || references.isEmpty())
+        return {};
+    const Atom* reference = firstOfType(references, referenceType);
+    if (!reference)
+        return {};
+    QList<quint32> ids;
+    const int count = payloadLength(*reference) / 4;
+    ids.reserve(count);
+    for (int i = 0; i < count; ++i)
+        ids.append(readU32(buffer, payloadStart(*reference) + 4 * i));
+    return ids;
+}
+
+bool readVideoSampleDescription(
+    const QByteArray& buffer, const Atom& trak, quint32* codec, QSize* size)
+{
+    Atom stsd;
+    if (!findNested(buffer, trak, sampleDescriptionPath(), &stsd))
+        return false;
+    const int p = payloadStart(stsd);
+    if (payloadLength(stsd) < 16 || readU32(buffer, p + 4) == 0)
+        return false;
+    const quint32 entrySize = readU32(buffer, p + 8);
+    if (entrySize < 36 || qint64(p) + 8 + qint64(entrySize) > qint64(stsd.offset) + stsd.size)
+        return false;
+    *codec = readU32(buffer, p + 12);
+    *size = QSize(readU16(buffer, p + 40), readU16(buffer, p + 42));
+    return true;
+}
+
+bool readSampleTable(
+    const QByteArray& buffer, const Atom& trak, QList<qint64>* offsets, QList<quint32>* sizes)
+{
+    offsets->clear();
+    sizes->clear();
+    Atom stbl;
+    if (!findNested(buffer, trak, sampleTablePath(), &stbl))
+        return false;
+    QList<Atom> children;
+    if (!parseAtoms(buffer, payloadStart(stbl), stbl.offset + stbl.size, &children)
+        || children.isEmpty())
+        return false;
+    const Atom* stsz = firstOfType(children, fourCc("stsz"));
+    const Atom* stsc = firstOfType(children, fourCc("stsc"));
+    const Atom* stco = firstOfType(children, fourCc("stco"));
+    const Atom* co64 = firstOfType(children, fourCc("co64"));
+    if (!stsz || !stsc || (!stco && !co64))
+        return false;
+
+    int p = payloadStart(*stsz);
+    qint64 length = payloadLength(*stsz);
+    if (length < 12)
+        return false;
+    const quint32 uniformSize = readU32(buffer, p + 4);
+    const quint32 count = readU32(buffer, p + 8);
+    if (count < 1 || count > 1000000)
+        return false;
+    if (uniformSize != 0) {
+        sizes->fill(uniformSize, int(count));
+    } else {
+        if (length < 12 + 4 * qint64(count))
+            return false;
+        sizes->reserve(int(count));
+        for (quint32 i = 0; i < count; ++i)
+            sizes->append(readU32(buffer, p + 12 + 4 * int(i)));
+    }
+
+    QList<quint64> chunkOffsets;
+    if (stco) {
+        p = payloadStart(*stco);
+        length = payloadLength(*stco);
+        if (length >= 8) {
+            const quint32 n = readU32(buffer, p + 4);
+            if (8 + 4 * qint64(n) <= length) {
+                chunkOffsets.reserve(int(n));
+                for (quint32 i = 0; i < n; ++i)
+                    chunkOffsets.append(readU32(buffer, p + 8 + 4 * int(i)));
+            }
+        }
+    }
+    if (chunkOffsets.isEmpty() && co64) {
+        p = payloadStart(*co64);
+        length = payloadLength(*co64);
+        if (length < 8)
+            return false;
+        const quint32 n = readU32(buffer, p + 4);
+        if (8 + 8 * qint64(n) > length)
+            return false;
+        chunkOffsets.reserve(int(n));
+        for (quint32 i = 0; i < n; ++i)
+            chunkOffsets.append(readU64(buffer, p + 8 + 8 * int(i)));
+    }
+    if (chunkOffsets.isEmpty())
+        return false;
+
+    struct StscEntry
+    {
+        quint32 firstChunk;
+        quint32 samplesPerChunk;
+    };
+    p = payloadStart(*stsc);
+    length = payloadLength(*stsc);
+    if (length < 8)
+        return false;
+    const quint32 entryCount = readU32(buffer, p + 4);
+    if (entryCount == 0 || 8 + 12 * qint64(entryCount) > length)
+        return false;
+    QList<StscEntry> entries;
+    entries.reserve(int(entryCount));
+    for (quint32 i = 0; i < entryCount; ++i) {
+        const int e = p + 8 + 12 * int(i);
+        entries.append(StscEntry { readU32(buffer, e), readU32(buffer, e + 4) });
+    }
+    if (entries.first().firstChunk != 1)
+        return false;
+
+    offsets->reserve(int(count));
+    int e = 0;
+    quint32 s = 0;
+    for (qsizetype chunk = 1; chunk <= chunkOffsets.size() && s < count; ++chunk) {
+        while (e + 1 < entries.size() && quint64(chunk) >= entries[e + 1].firstChunk)
+            ++e;
+        quint64 o = chunkOffsets[chunk - 1];
+        for (quint32 k = 0; k < entries[e].samplesPerChunk && s < count; ++k) {
+            offsets->append(qint64(o));
+            o += sizes->at(int(s));
+            ++s;
+        }
+    }
+    return s == count;
+}
+
+struct Layout
+{
+    int start;
+    int headerSize;
+};
+constexpr Layout kLayouts[] = { { 12, 20 }, { 0, 8 }, { 12, 8 }, { 0, 20 } };
+
+bool findNodeAtom(const QByteArray& buffer, int start, int end, int headerSize, int depth,
+    quint32 wanted, int* payloadOffset, int* payloadSize)
+{
+    if (depth >= 17 || start < 0 || start >= end || end > buffer.size())
+        return false;
+    int pos = start;
+    while (pos < end) {
+        const int remaining = end - pos;
+        if (remaining < headerSize)
+            return false;
+        const quint32 size = readU32(buffer, pos);
+        if (size < quint32(headerSize) || size > quint32(remaining))
+            return false;
+        const quint32 type = readU32(buffer, pos + 4);
+        if (type == wanted) {
+            *payloadOffset = pos + headerSize;
+            *payloadSize = int(size) - headerSize;
+            return true;
+        }
+        if (type == fourCc("sean")
+            && findNodeAtom(buffer, pos + headerSize, pos + int(size), headerSize, depth + 1,
+                wanted, payloadOffset, payloadSize))
+            return true;
+        pos += int(size);
+    }
+    return false;
+}
+
+bool findPanoSample(const QByteArray& sample, int* payloadOffset, int* payloadSize)
+{
+    for (const Layout& layout : kLayouts) {
+        if (findNodeAtom(sample, layout.start, sample.size(), layout.headerSize, 0, fourCc("pdat"),
+                payloadOffset, payloadSize))
+            return true;
+    }
+    return false;
+}
+
+int childrenStart(const QByteArray& header)
+{
+    return readU32(header, 0) == 1 ? 16 : 8;
+}
+
+double angleField(const QByteArray& buffer, int pos)
+{
+    const quint32 bits = readU32(buffer, pos);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return std::isfinite(value) ? double(value) : 0.0;
+}
+
+// Replaces a compressed movie header by its decompressed form.
+QtvrResult decompressHeader(QByteArray* buffer, const QList<Atom>& children)
+{
+    const Atom* cmov = firstOfType(children, fourCc("cmov"));
+    if (!cmov)
+        return QtvrResult::Damaged;
+    QList<Atom> parts;
+    if (!parseAtoms(*buffer, payloadStart(*cmov), cmov->offset + cmov->size, &parts)
+        || parts.isEmpty())
+        return QtvrResult::Damaged;
+    const Atom* cmvd = firstOfType(parts, fourCc("cmvd"));
+    const Atom* dcom = firstOfType(parts, fourCc("dcom"));
+    if (!cmvd || !dcom)
+        return QtvrResult::Damaged;
+    if (payloadLength(*dcom) < 4 || readU32(*buffer, payloadStart(*dcom)) != fourCc("zlib"))
+        return QtvrResult::UnsupportedCompression;
+    if (payloadLength(*cmvd) < 4)
+        return QtvrResult::Damaged;
+    if (readU32(*buffer, payloadStart(*cmvd)) > kMaxUncompressedHeader)
+        return QtvrResult::Damaged;
+    const QByteArray header
+        = qUncompress(reinterpret_cast<const uchar*>(buffer->constData()) + payloadStart(*cmvd),
+            payloadLength(*cmvd));
+    if (header.isEmpty())
+        return QtvrResult::Damaged;
+    if (header.size() > 7 && readU32(header, 0) == quint32(header.size())
+        && readU32(header, 4) == fourCc("moov")) {
+        *buffer = header;
+    } else {
+        QByteArray wrapped;
+        wrapped.reserve(header.size() + 8);
+        const quint32 prefix[2]
+            = { qToBigEndian(quint32(header.size() + 8)), qToBigEndian(fourCc("moov")) };
+        wrapped.append(reinterpret_cast<const char*>(prefix), sizeof prefix);
+        wrapped.append(header);
+        *buffer = wrapped;
+    }
+    return QtvrResult::Ok;
+}
+
+// Reads the top-level atoms until the movie header; on success *start and *size locate it.
+QtvrResult findMovieHeader(QFile& file, qint64* start, qint64* size)
+{
+    const qint64 n = file.size();
+    if (n < 8)
+        return QtvrResult::NotReadable;
+    qint64 pos = 0;
+    for (;;) {
+        char header[16];
+        if (!file.seek(pos) || file.read(header, 8) != 8)
+            return QtvrResult::NotReadable;
+        quint64 atomSize = qFromBigEndian<quint32>(header);
+        const quint32 type = qFromBigEndian<quint32>(header + 4);
+        if (atomSize == 1) {
+            if (file.read(header + 8, 8) != 8)
+                return QtvrResult::NotReadable;
+            atomSize = qFromBigEndian<quint64>(header + 8);
+            if (atomSize < 16)
+                return QtvrResult::NotReadable;
+        } else if (atomSize == 0) {
+            atomSize = quint64(n - pos);
+        } else if (atomSize < 8) {
+            return QtvrResult::NotReadable;
+        }
+        if (atomSize > quint64(n - pos))
+            return QtvrResult::NotReadable;
+        if (type == fourCc("moov")) {
+            *start = pos;
+            *size = qint64(atomSize);
+            return QtvrResult::Ok;
+        }
+        pos += qint64(atomSize);
+        if (n - pos < 8)
+            return QtvrResult::NotReadable;
+    }
+}
+
+QtvrResult parseMovieFile(QFile& file, MovieInfo* info)
+{
+    qint64 moovStart = 0;
+    qint64 moovSize = 0;
+    QtvrResult result = findMovieHeader(file, &moovStart, &moovSize);
+    if (result != QtvrResult::Ok)
+        return result;
+    if (moovSize > kMaxMovieHeader)
+        return QtvrResult::Damaged;
+    if (!file.seek(moovStart))
+        return QtvrResult::NotReadable;
+    QByteArray buffer = file.read(moovSize);
+    if (buffer.size() != moovSize)
+        return QtvrResult::Damaged;
+
+    QList<Atom> children;
+    if (!parseAtoms(buffer, childrenStart(buffer), buffer.size(), &children) || children.isEmpty())
+        return QtvrResult::Damaged;
+    if (!firstOfType(children, fourCc("mvhd"))) {
+        result = decompressHeader(&buffer, children);
+        if (result != QtvrResult::Ok)
+            return result;
+        children.clear();
+        if (!parseAtoms(buffer, childrenStart(buffer), buffer.size(), &children))
+            return QtvrResult::Damaged;
+    }
+
+    QList<Atom> tracks;
+    for (const Atom& child : std::as_const(children)) {
+        if (child.type == fourCc("trak"))
+            tracks.append(child);
+    }
+    if (tracks.isEmpty())
+        return QtvrResult::NotReadable;
+
+    const Atom* panoTrack = nullptr;
+    for (const Atom& track : std::as_const(tracks)) {
+        if (trackHandlerType(buffer, track) == fourCc("pano")) {
+            panoTrack = &track;
+            break;
+        }
+    }
+    if (!panoTrack) {
+        const bool objectTrack = std::any_of(tracks.cbegin(), tracks.cend(),
+            [&](const Atom& track) { return trackHandlerType(buffer, track) == fourCc("obji"); });
+        return objectTrack ? QtvrResult::ObjectMovie : QtvrResult::NotReadable;
+    }
+
+    QList<qint64> offsets;
+    QList<quint32> sizes;
+    if (!readSampleTable(buffer, *panoTrack, &offsets, &sizes))
+        return QtvrResult::Damaged;
+    if (sizes.first() < 1 || sizes.first() > kMaxPanoSample || offsets.first() < 0)
+        return QtvrResult::Damaged;
+    if (!file.seek(offsets.first()))
+        return QtvrResult::Damaged;
+    const QByteArray sample = file.read(sizes.first());
+    if (sample.size() != qsizetype(sizes.first()))
+        return QtvrResult::Damaged;
+
+    int pdat = 0;
+    int pdatSize = 0;
+    if (!findPanoSample(sample, &pdat, &pdatSize) || pdatSize < 84)
+        return QtvrResult::NotReadable;
+    if (readU32(sample, pdat + 76) != fourCc("cube"))
+        return QtvrResult::Cylindrical;
+    const quint32 imageReferenceIndex = readU32(sample, pdat + 4);
+
+    // A forged header can hold millions of IDs and tracks: look them up in a set.
+    QList<quint32> idList = referencedTrackIds(buffer, *panoTrack, fourCc("imgt"));
+    if (idList.isEmpty())
+        idList = referencedTrackIds(buffer, *panoTrack, fourCc("pano"));
+    QSet<quint32> ids(idList.cbegin(), idList.cend());
+    if (ids.isEmpty() && imageReferenceIndex != 0) {
+        for (const Atom& track : std::as_const(tracks)) {
+            if (trackId(buffer, track) == imageReferenceIndex) {
+                ids.insert(imageReferenceIndex);
+                break;
+            }
+        }
+    }
+
+    const Atom* imageTrack = nullptr;
+    quint32 codec = 0;
+    QSize tileSize;
+    if (!ids.isEmpty()) {
+        for (const Atom& track : std::as_const(tracks)) {
+            if (trackHandlerType(buffer, track) == fourCc("vide")
+                && ids.contains(trackId(buffer, track))) {
+                if (!readVideoSampleDescription(buffer, track, &codec, &tileSize))
+                    return QtvrResult::Damaged;
+                if (codec != fourCc("jpeg"))
+                    return QtvrResult::UnsupportedCodec;
+                imageTrack = &track;
+                break;
+            }
+        }
+    }
+    if (!imageTrack) {
+        for (const Atom& track : std::as_const(tracks)) {
+            if (trackHandlerType(buffer, track) == fourCc("vide")
+                && readSampleTable(buffer, track, &offsets, &sizes) && sizes.size() > 5
+                && sizes.size() % 6 == 0
+                && readVideoSampleDescription(buffer, track, &codec, &tileSize)
+                && codec == fourCc("jpeg")) {
+                imageTrack = &track;
+                break;
+            }
+        }
+    }
+    if (!imageTrack) {
+        const bool otherCodec = std::any_of(tracks.cbegin(), tracks.cend(), [&](const Atom& track) {
+            quint32 trackCodec = 0;
+            QSize size;
+            return trackHandlerType(buffer, track) == fourCc("vide")
+                && readVideoSampleDescription(buffer, track, &trackCodec, &size)
+                && trackCodec != fourCc("jpeg");
+        });
+        return otherCodec ? QtvrResult::UnsupportedCodec : QtvrResult::NotReadable;
+    }
+
+    if (!readSampleTable(buffer, *imageTrack, &offsets, &sizes))
+        return QtvrResult::Damaged;
+    const qsizetype n = sizes.size();
+    if (n <= 5 || n % 6 != 0)
+        return QtvrResult::Damaged;
+    const qsizetype a = qsizetype(std::lround(std::sqrt(double(n / 6))));
+    if (a < 1 || n != 6 * a * a || tileSize.width() <= 0 || tileSize.height() <= 0)
+        return QtvrResult::Damaged;
+
+    info->pano.faceWidth = tileSize.width() * int(a);
+    info->pano.faceHeight = tileSize.height() * int(a);
+    info->pano.tilesPerSide = int(a);
+    info->pano.defaultPan = angleField(sample, pdat + 36);
+    info->pano.defaultTilt = angleField(sample, pdat + 40);
+    info->pano.defaultFieldOfView = angleField(sample, pdat + 44);
+    info->sampleOffsets = offsets;
+    info->sampleSizes = sizes;
+    return QtvrResult::Ok;
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct FaceAxes
+{
+    double n[3];
+    double r[3];
+    double d[3];
+};
+
+constexpr FaceAxes kFaces[6] = {
+    { { 0, 0, -1 }, { 1, 0, 0 }, { 0, -1, 0 } },
+    { { 1, 0, 0 }, { 0, 0, 1 }, { 0, -1, 0 } },
+    { { 0, 0, 1 }, { -1, 0, 0 }, { 0, -1, 0 } },
+    { { -1, 0, 0 }, { 0, 0, -1 }, { 0, -1, 0 } },
+    { { 0, 1, 0 }, { 1, 0, 0 }, { 0, 0, -1 } },
+    { { 0, -1, 0 }, { 1, 0, 0 }, { 0, 0, 1 } },
+};
+
+double dot(const double (&a)[3], const double (&b)[3])
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+CubeSample sampleDirection(const double (&d)[3])
+{
+    double best = -2.0;
+    int face = 0;
+    for (int f = 0; f < 6; ++f) {
+        const double product = dot(kFaces[f].n, d);
+        if (product > best) {
+            best = product;
+            face = f;
+        }
+    }
+    const double m = std::max(best, 1e-9);
+    const double s = 0.5 + 0.5 * dot(kFaces[face].r, d) / m;
+    const double t = 0.5 + 0.5 * dot(kFaces[face].d, d) / m;
+    return CubeSample { face, std::clamp(s, 0.0, 1.0), std::clamp(t, 0.0, 1.0) };
+}
+
+// Rounds half away from zero like std::round, without the library call in the pixel loop.
+int roundChannel(double value)
+{
+    if (value < 0.0)
+        return 0;
+    int whole = int(value);
+    if (value - whole >= 0.5)
+        ++whole;
+    return std::min(whole, 255);
+}
+
+// One face as the resampler reads it: its scan lines when it is 32-bit RGB, QImage::pixel
+// otherwise, so that every format gives what QImage::pixel gives.
+struct FaceView
+{
+    QImage image;
+    bool fetched = false;
+    bool direct = false;
+    int width = 0;
+    int height = 0;
+
+    QRgb pixel(int x, int y) const
+    {
+        if (direct)
+            return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+        return image.pixel(x, y);
+    }
+};
+
+inline int channel(QRgb c, int shift)
+{
+    return int((c >> shift) & 0xff);
+}
+
+} // namespace
+
+QtvrResult readQtvrPano(const QString& path, QtvrPano* pano)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QtvrResult::NotReadable;
+    MovieInfo info;
+    const QtvrResult result = parseMovieFile(file, &info);
+    if (result == QtvrResult::Ok && pano)
+        *pano = info.pano;
+    return result;
+}
+
+QSize qtvrEquirectSize(const QtvrPano& pano)
+{
+    if (pano.faceWidth <= 0 || pano.faceHeight <= 0)
+        return QSize(-1, -1);
+    return QSize(4 * pano.faceWidth, 2 * pano.faceWidth);
+}
+
+bool hasMovieExtension(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("mov") || suffix == QLatin1String("qtvr")
+        || suffix == QLatin1String("qt");
+}
+
+QtvrResult QtvrFaceCache::open(const QString& path)
+{
+    QMutexLocker locker(&m_mutex);
+    m_pano = QtvrPano();
+    m_sampleOffsets.clear();
+    m_sampleSizes.clear();
+    m_faces.fill(QImage());
+    m_faceStates.fill(NotDecoded);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QtvrResult::NotReadable;
+    MovieInfo info;
+    const QtvrResult result = parseMovieFile(file, &info);
+    if (result == QtvrResult::Ok) {
+        m_path = path;
+        m_pano = info.pano;
+        m_sampleOffsets = info.sampleOffsets;
+        m_sampleSizes = info.sampleSizes;
+    }
+    return result;
+}
+
+QImage QtvrFaceCache::face(int index)
+{
+    if (index < 0 || index > 5)
+        return QImage();
+    QMutexLocker locker(&m_mutex);
+    for (;;) {
+        switch (m_faceStates[index]) {
+        case Ready:
+            return m_faces[index];
+        case Failed:
+            return QImage();
+        case Decoding:
+            m_faceReady.wait(&m_mutex);
+            break;
+        case NotDecoded: {
+            m_faceStates[index] = Decoding;
+            locker.unlock();
+            QImage decoded = decodeFace(index);
+            locker.relock();
+            if (decoded.isNull()) {
+                m_faceStates[index] = Failed;
+            } else {
+                m_faces[index] = decoded;
+                m_faceStates[index] = Ready;
+            }
+            m_faceReady.wakeAll();
+            break;
+        }
+        }
+    }
+}
+
+QImage QtvrFaceCache::decodeFace(int index) const
+{
+    QMutexLocker locker(&m_mutex);
+    const QList<qint64> offsets = m_sampleOffsets;
+    const QList<quint32> sizes = m_sampleSizes;
+    const int faceWidth = m_pano.faceWidth;
+    const int faceHeight = m_pano.faceHeight;
+    const int t = m_pano.tilesPerSide;
+    const QString path = m_path;
+    locker.unlock();
+
+    if (faceWidth <= 0 || faceHeight <= 0 || t <= 0 || index < 0 || index > 5)
+        return QImage();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const int tileWidth = faceWidth / t;
+    const int tileHeight = faceHeight / t;
+    if (tileWidth == 0 || tileHeight == 0)
+        return QImage();
+
+    // Six faces decode in parallel: a forged face size must not exhaust memory before the limit
+    // that the image reader applies to every single image.
+    const int limitMb = QImageReader::allocationLimit();
+    if (limitMb > 0 && qint64(faceWidth) * faceHeight * 4 > qint64(limitMb) * 1024 * 1024)
+        return QImage();
+    QImage face(faceWidth, faceHeight, QImage::Format_RGB32);
+    if (face.isNull())
+        return QImage();
+    face.fill(Qt::black);
+
+    const qint64 fileSize = file.size();
+    for (int r = 0; r < t; ++r) {
+        for (int c = 0; c < t; ++c) {
+            const qint64 k = qint64(index) * t * t + qint64(r) * t + c;
+            if (k >= offsets.size())
+                return QImage();
+            const qint64 offset = offsets[k];
+            const quint32 length = sizes[k];
+            // Checked before the bytes are allocated, so that a forged size costs nothing.
+            if (offset < 0 || length == 0 || offset > fileSize || length > fileSize - offset)
+                return QImage();
+            if (!file.seek(offset))
+                return QImage();
+            QByteArray bytes = file.read(length);
+            if (bytes.size() != qsizetype(length))
+                return QImage();
+            QBuffer buffer(&bytes);
+            if (!buffer.open(QIODevice::ReadOnly))
+                return QImage();
+            QImageReader reader(&buffer, QByteArray());
+            reader.setDecideFormatFromContent(true);
+            QImage tile = reader.read();
+            if (tile.isNull())
+                return QImage();
+            if (tile.width() != tileWidth || tile.height() != tileHeight)
+                tile = tile.scaled(
+                    tileWidth, tileHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (tile.format() != QImage::Format_RGB32)
+                tile = tile.convertToFormat(QImage::Format_RGB32);
+            if (tile.isNull())
+                return QImage();
+            const qsizetype rowBytes = qsizetype(tileWidth) * 4;
+            for (int y = 0; y < tileHeight; ++y) {
+                std::memcpy(face.scanLine(r * tileHeight + y) + qsizetype(c) * rowBytes,
+                    tile.constScanLine(y), size_t(rowBytes));
+            }
+        }
+    }
+    return face;
+}
+
+CubeSample cubeSampleAt(double u, double v)
+{
+    const double lambda = (u - 0.5) * 2.0 * kPi;
+    const double phi = (0.5 - v) * kPi;
+    const double d[3]
+        = { std::sin(lambda) * std::cos(phi), std::sin(phi), -std::cos(lambda) * std::cos(phi) };
+    return sampleDirection(d);
+}
+
+QImage buildQtvrTile(
+    const std::function<QImage(int)>& faceProvider, const QSize& equirectSize, const QRect& rect)
+{
+    const int W = equirectSize.width();
+    const int H = equirectSize.height();
+    // A zero size would divide by zero below; it describes no image either.
+    if (W <= 0 || H <= 0 || !rect.isValid())
+        return QImage();
+    const qint64 w = std::min(qint64(W) - rect.x(), qint64(rect.width()));
+    const qint64 h = std::min(qint64(H) - rect.y(), qint64(rect.height()));
+    if (w <= 0 || h <= 0)
+        return QImage();
+    QImage tile(int(w), int(h), QImage::Format_RGBA8888);
+    if (tile.isNull())
+        return QImage();
+
+    // The sines and cosines depend only on the column (longitude) or the row (latitude).
+    QList<double> sinLambda(w);
+    QList<double> cosLambda(w);
+    for (int i = 0; i < w; ++i) {
+        const double u = (double(qint64(rect.x()) + i) + 0.5) / W;
+        const double lambda = (u - 0.5) * 2.0 * kPi;
+        sinLambda[i] = std::sin(lambda);
+        cosLambda[i] = std::cos(lambda);
+    }
+
+    FaceView faces[6];
+    for (int j = 0; j < h; ++j) {
+        const double v = (double(qint64(rect.y()) + j) + 0.5) / H;
+        const double phi = (0.5 - v) * kPi;
+        const double sinPhi = std::sin(phi);
+        const double cosPhi = std::cos(phi);
+        uchar* out = tile.scanLine(j);
+        for (int i = 0; i < w; ++i, out += 4) {
+            const double d[3] = { sinLambda[i] * cosPhi, sinPhi, -cosLambda[i] * cosPhi };
+            const CubeSample sample = sampleDirection(d);
+            FaceView& face = faces[sample.face];
+            if (!face.fetched) {
+                face.fetched = true;
+                face.image = faceProvider(sample.face);
+                face.width = face.image.width();
+                face.height = face.image.height();
+                face.direct = face.image.format() == QImage::Format_RGB32
+                    || face.image.format() == QImage::Format_ARGB32;
+            }
+            if (face.image.isNull() || face.width <= 0 || face.height <= 0) {
+                out[0] = out[1] = out[2] = 0;
+                out[3] = 255;
+                continue;
+            }
+            const double fx = sample.s * face.width - 0.5;
+            const double fy = sample.t * face.height - 0.5;
+            const int x0 = std::clamp(int(std::floor(fx)), 0, face.width - 1);
+            const int y0 = std::clamp(int(std::floor(fy)), 0, face.height - 1);
+            const int x1 = std::min(x0 + 1, face.width - 1);
+            const int y1 = std::min(y0 + 1, face.height - 1);
+            const double wx = std::clamp(fx - x0, 0.0, 1.0);
+            const double wy = std::clamp(fy - y0, 0.0, 1.0);
+            const QRgb p00 = face.pixel(x0, y0);
+            const QRgb p10 = face.pixel(x1, y0);
+            const QRgb p01 = face.pixel(x0, y1);
+            const QRgb p11 = face.pixel(x1, y1);
+            for (int k = 0; k < 3; ++k) {
+                const int shift = 16 - 8 * k;
+                const double c00 = channel(p00, shift);
+                const double c10 = channel(p10, shift);
+                const double c01 = channel(p01, shift);
+                const double c11 = channel(p11, shift);
+                const double top = c00 + (c10 - c00) * wx;
+                const double bottom = c01 + (c11 - c01) * wx;
+                out[k] = uchar(roundChannel(top + (bottom - top) * wy));
+            }
+            out[3] = 255;
+        }
+    }
+    return tile;
+}
+
+} // namespace hl

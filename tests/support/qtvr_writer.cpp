@@ -1,0 +1,388 @@
+#include "tests/support/qtvr_writer.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace hl::test {
+
+QByteArray be16(quint16 value)
+{
+    const quint16 big = qToBigEndian(value);
+    return QByteArray(reinterpret_cast<const char*>(&big), 2);
+}
+
+QByteArray be32(quint32 value)
+{
+    const quint32 big = qToBigEndian(value);
+    return QByteArray(reinterpret_cast<const char*>(&big), 4);
+}
+
+QByteArray be64(quint64 value)
+{
+    const quint64 big = qToBigEndian(value);
+    return QByteArray(reinterpret_cast<const char*>(&big), 8);
+}
+
+QByteArray beFloat(float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return be32(bits);
+}
+
+namespace {
+
+QByteArray code(const char* type)
+{
+    return QByteArray(type, 4);
+}
+
+QByteArray zeros(int count)
+{
+    return QByteArray(count, '\0');
+}
+
+} // namespace
+
+QByteArray atom(const char* type, const QByteArray& payload)
+{
+    return be32(quint32(payload.size() + 8)) + code(type) + payload;
+}
+
+QByteArray atom64(const char* type, const QByteArray& payload)
+{
+    return be32(1) + code(type) + be64(quint64(payload.size()) + 16) + payload;
+}
+
+QByteArray atomToEnd(const char* type, const QByteArray& payload)
+{
+    return be32(0) + code(type) + payload;
+}
+
+QByteArray qtAtom(const char* type, const QByteArray& payload, quint32 id, quint16 children)
+{
+    return be32(quint32(payload.size() + 20)) + code(type) + be32(id) + be16(0) + be16(children)
+        + be32(0) + payload;
+}
+
+QByteArray panoSample(const PanoSampleOptions& options)
+{
+    QByteArray record = zeros(qMax(options.pdatPayloadSize, 80));
+    auto put = [&record](int pos, const QByteArray& bytes) {
+        if (pos + bytes.size() <= record.size())
+            record.replace(pos, bytes.size(), bytes);
+    };
+    put(0, be16(2) + be16(0)); // major and minor version
+    put(4, be32(options.imageReferenceIndex));
+    put(36, beFloat(options.defaultPan));
+    put(40, beFloat(options.defaultTilt));
+    put(44, beFloat(options.defaultFieldOfView));
+    put(76, options.panoType.left(4).leftJustified(4, ' '));
+    record.truncate(options.pdatPayloadSize);
+
+    const int layout = qBound(0, options.layout, 3);
+    const bool qtHeader = layout == 0 || layout == 3;
+    const auto wrap = [qtHeader](const char* type, const QByteArray& payload) {
+        return qtHeader ? qtAtom(type, payload) : atom(type, payload);
+    };
+    QByteArray node = wrap("pdat", record);
+    for (int i = 0; i < options.seanDepth; ++i)
+        node = wrap("sean", node);
+    // Layouts 0 and 2 start after the 12-byte header of a QuickTime atom container.
+    if (layout == 0 || layout == 2)
+        node.prepend(zeros(10) + be16(1));
+    return node;
+}
+
+namespace {
+
+QByteArray fixed32(double value)
+{
+    return be32(quint32(qint32(value * 65536.0)));
+}
+
+QByteArray trackHeader(const MovieTrack& track)
+{
+    if (track.tkhdVersion == 1) {
+        return atom("tkhd",
+            be32(0x01000003) + be64(0) + be64(0) + be32(track.trackId) + be32(0) + be64(0)
+                + zeros(52) + fixed32(track.sampleSize.width())
+                + fixed32(track.sampleSize.height()));
+    }
+    return atom("tkhd",
+        be32(0x00000003) + be32(0) + be32(0) + be32(track.trackId) + be32(0) + be32(0) + zeros(52)
+            + fixed32(track.sampleSize.width()) + fixed32(track.sampleSize.height()));
+}
+
+QByteArray handler(const MovieTrack& track)
+{
+    return atom("hdlr",
+        be32(0) + code("mhlr") + track.handler.leftJustified(4, ' ').left(4) + zeros(12)
+            + QByteArray("\x07Halvora", 8));
+}
+
+QByteArray sampleDescription(const MovieTrack& track)
+{
+    if (!track.sampleDescription)
+        return atom("stsd", be32(0) + be32(0));
+    QByteArray entry = code(track.codec.leftJustified(4, ' ').left(4).constData()) + zeros(6)
+        + be16(1) // data reference index
+        + be16(0) + be16(0) + code("hlvr") + be32(0) + be32(512)
+        + be16(quint16(track.sampleSize.width())) + be16(quint16(track.sampleSize.height()))
+        + be32(0x00480000) + be32(0x00480000) + be32(0) + be16(1) + zeros(32) + be16(24)
+        + be16(0xffff);
+    return atom("stsd", be32(0) + be32(1) + be32(quint32(entry.size() + 4)) + entry);
+}
+
+// The sample table of one track whose samples start at mediaOffset, one after another.
+QByteArray sampleTable(const MovieTrack& track, quint64 mediaOffset)
+{
+    QList<int> perChunk = track.samplesPerChunk;
+    if (perChunk.isEmpty())
+        perChunk.fill(1, track.samples.size());
+
+    QList<quint64> chunkOffsets;
+    quint64 pos = mediaOffset;
+    int sample = 0;
+    for (int count : std::as_const(perChunk)) {
+        chunkOffsets.append(pos);
+        for (int k = 0; k < count && sample < track.samples.size(); ++k, ++sample)
+            pos += quint64(track.samples[sample].size());
+    }
+
+    QByteArray stscEntries;
+    int entries = 0;
+    for (int chunk = 0; chunk < perChunk.size(); ++chunk) {
+        if (chunk == 0 || perChunk[chunk] != perChunk[chunk - 1]) {
+            stscEntries += be32(quint32(chunk + 1)) + be32(quint32(perChunk[chunk])) + be32(1);
+            ++entries;
+        }
+    }
+    const QByteArray stsc = atom("stsc", be32(0) + be32(quint32(entries)) + stscEntries);
+
+    QList<quint32> sizes = track.statedSizes;
+    if (sizes.isEmpty()) {
+        for (const QByteArray& bytes : track.samples)
+            sizes.append(quint32(bytes.size()));
+    }
+    QByteArray stsz;
+    if (track.uniformSampleSize && !sizes.isEmpty()) {
+        stsz = atom("stsz", be32(0) + be32(sizes.first()) + be32(quint32(sizes.size())));
+    } else {
+        QByteArray table;
+        for (quint32 size : std::as_const(sizes))
+            table += be32(size);
+        stsz = atom("stsz", be32(0) + be32(0) + be32(quint32(sizes.size())) + table);
+    }
+
+    QByteArray stco;
+    QByteArray co64;
+    for (quint64 offset : std::as_const(chunkOffsets)) {
+        stco += be32(quint32(offset));
+        co64 += be64(offset);
+    }
+    const quint32 n = quint32(chunkOffsets.size());
+    QByteArray offsets;
+    switch (track.chunkOffsets) {
+    case ChunkOffsets::Stco:
+        offsets = atom("stco", be32(0) + be32(n) + stco);
+        break;
+    case ChunkOffsets::Co64:
+        offsets = atom("co64", be32(0) + be32(n) + co64);
+        break;
+    case ChunkOffsets::BrokenStcoWithCo64:
+        offsets = atom("stco", be32(0) + be32(n + 1000) + stco)
+            + atom("co64", be32(0) + be32(n) + co64);
+        break;
+    case ChunkOffsets::BrokenStco:
+        offsets = atom("stco", be32(0) + be32(n + 1000) + stco);
+        break;
+    }
+
+    const QByteArray stts
+        = atom("stts", be32(0) + be32(1) + be32(quint32(track.samples.size())) + be32(1));
+    return atom("stbl", sampleDescription(track) + stts + stsc + stsz + offsets);
+}
+
+QByteArray trackAtom(const MovieTrack& track, quint64 mediaOffset)
+{
+    QByteArray tref;
+    for (const auto& [type, ids] : track.references) {
+        QByteArray list;
+        for (quint32 id : ids)
+            list += be32(id);
+        tref += atom(type.leftJustified(4, ' ').left(4).constData(), list);
+    }
+    if (!tref.isEmpty())
+        tref = atom("tref", tref);
+    const QByteArray mdhd
+        = atom("mdhd", be32(0) + be32(0) + be32(0) + be32(600) + be32(600) + be16(0) + be16(0));
+    const QByteArray minf
+        = atom("minf", atom("vmhd", be32(1) + zeros(8)) + sampleTable(track, mediaOffset));
+    return atom("trak", trackHeader(track) + tref + atom("mdia", mdhd + handler(track) + minf));
+}
+
+QByteArray movieHeaderChildren(const MovieSpec& spec, quint64 mediaStart, bool padding)
+{
+    QByteArray children;
+    if (spec.mvhd) {
+        children += atom("mvhd",
+            be32(0) + be32(0) + be32(0) + be32(600) + be32(600) + be32(0x00010000) + be16(0x0100)
+                + zeros(10) + zeros(36) + zeros(24) + be32(quint32(spec.tracks.size() + 1)));
+    }
+    quint64 offset = mediaStart;
+    for (const MovieTrack& track : spec.tracks) {
+        children += trackAtom(track, offset);
+        for (const QByteArray& bytes : track.samples)
+            offset += quint64(bytes.size());
+    }
+    if (padding && spec.moovPadding >= 8)
+        children += atom("free", zeros(spec.moovPadding - 8));
+    return children;
+}
+
+QByteArray wrapAtom(AtomSize size, const char* type, const QByteArray& payload)
+{
+    switch (size) {
+    case AtomSize::Bits64:
+        return atom64(type, payload);
+    case AtomSize::ToEnd:
+        return atomToEnd(type, payload);
+    case AtomSize::Bits32:
+        break;
+    }
+    return atom(type, payload);
+}
+
+QByteArray movieHeader(const MovieSpec& spec, quint64 mediaStart)
+{
+    if (spec.compression == HeaderCompression::None)
+        return wrapAtom(spec.moovSize, "moov", movieHeaderChildren(spec, mediaStart, true));
+
+    const QByteArray children = movieHeaderChildren(spec, mediaStart, false);
+
+    QByteArray plain
+        = spec.compression == HeaderCompression::Zlib ? atom("moov", children) : children;
+    QByteArray cmvd = spec.cmvdPayload ? *spec.cmvdPayload : qCompress(plain, 9);
+    const char* method = spec.compression == HeaderCompression::OtherMethod ? "lzo " : "zlib";
+    QByteArray cmov = atom("dcom", code(method));
+    if (spec.cmvd)
+        cmov += atom("cmvd", cmvd);
+    QByteArray outer;
+    if (spec.mvhdBesideCmov)
+        outer = children;
+    else if (spec.moovPadding >= 8)
+        outer = atom("free", zeros(spec.moovPadding - 8));
+    outer += atom("cmov", cmov);
+    return wrapAtom(spec.moovSize, "moov", outer);
+}
+
+int mediaHeaderSize(AtomSize size)
+{
+    return size == AtomSize::Bits64 ? 16 : 8;
+}
+
+} // namespace
+
+QList<QByteArray> encodeFaceTiles(const std::array<QImage, 6>& faces, int tilesPerSide, int quality,
+    bool greyscale, QSize encodeSize)
+{
+    QList<QByteArray> tiles;
+    for (const QImage& face : faces) {
+        const int tileWidth = face.width() / tilesPerSide;
+        const int tileHeight = face.height() / tilesPerSide;
+        for (int r = 0; r < tilesPerSide; ++r) {
+            for (int c = 0; c < tilesPerSide; ++c) {
+                QImage tile = face.copy(c * tileWidth, r * tileHeight, tileWidth, tileHeight);
+                if (encodeSize.isValid())
+                    tile = tile.scaled(encodeSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                if (greyscale)
+                    tile = tile.convertToFormat(QImage::Format_Grayscale8);
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                tile.save(&buffer, "JPEG", quality);
+                tiles.append(bytes);
+            }
+        }
+    }
+    return tiles;
+}
+
+MovieSpec cubicMovie(
+    const std::array<QImage, 6>& faces, int tilesPerSide, const PanoSampleOptions& pano)
+{
+    MovieSpec spec;
+    MovieTrack panoTrack;
+    panoTrack.handler = "pano";
+    panoTrack.trackId = 1;
+    panoTrack.references = { { "imgt", { 2 } } };
+    panoTrack.samples = { panoSample(pano) };
+    panoTrack.codec = "pano";
+
+    MovieTrack imageTrack;
+    imageTrack.handler = "vide";
+    imageTrack.trackId = 2;
+    imageTrack.samples = encodeFaceTiles(faces, tilesPerSide);
+    imageTrack.sampleSize
+        = QSize(faces[0].width() / tilesPerSide, faces[0].height() / tilesPerSide);
+    spec.tracks = { panoTrack, imageTrack };
+    return spec;
+}
+
+QByteArray buildMovie(const MovieSpec& spec)
+{
+    const QByteArray ftyp = spec.leadingFtyp
+        ? atom("ftyp", code("qt  ") + be32(0x20050300) + code("qt  "))
+        : QByteArray();
+    QByteArray media;
+    for (const MovieTrack& track : spec.tracks) {
+        for (const QByteArray& bytes : track.samples)
+            media += bytes;
+    }
+    const QByteArray mdat = wrapAtom(spec.mdatSize, "mdat", media);
+
+    QByteArray file;
+    if (spec.moovFirst) {
+        // The offsets have a fixed width, but a compressed header can change length with them.
+        quint64 mediaStart = quint64(ftyp.size());
+        QByteArray moov;
+        for (int round = 0; round < 8; ++round) {
+            moov = movieHeader(spec, mediaStart);
+            const quint64 next
+                = quint64(ftyp.size() + moov.size() + mediaHeaderSize(spec.mdatSize));
+            if (next == mediaStart)
+                break;
+            mediaStart = next;
+        }
+        file = ftyp + moov + mdat;
+    } else {
+        const quint64 mediaStart = quint64(ftyp.size() + mediaHeaderSize(spec.mdatSize));
+        file = ftyp + mdat + movieHeader(spec, mediaStart);
+    }
+    if (spec.truncateBy > 0)
+        file.chop(spec.truncateBy);
+    return file;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size() && file.flush();
+}
+
+bool writeMovie(const QString& path, const MovieSpec& spec)
+{
+    return writeFile(path, buildMovie(spec));
+}
+
+bool writeCubicMovie(const QString& path, const std::array<QImage, 6>& faces, int tilesPerSide)
+{
+    return writeMovie(path, cubicMovie(faces, tilesPerSide));
+}
+
+} // namespace hl::test
