@@ -1,0 +1,965 @@
+// The main window's file commands against real files in temporary folders: the trash lives under
+// XDG_DATA_HOME, the file manager is a service on a private session bus, and the dialogs the
+// commands open are answered by the test from inside their own event loops.
+
+#include "app/mainwindow.h"
+#include "view/panorama_widget.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// HOME, the XDG folders and the session bus of the whole test process.
+QTemporaryDir* s_environment = nullptr;
+pid_t s_busDaemon = -1;
+QString s_busAddress;
+
+QString environmentPath(const QString& name)
+{
+    return s_environment->filePath(name);
+}
+
+QString trashPath()
+{
+    return environmentPath(QStringLiteral("data/Trash"));
+}
+
+// A session bus of our own, without service activation, so that no real file manager answers.
+// The daemon dies with the test process.
+void startSessionBus()
+{
+    const QString socket = environmentPath(QStringLiteral("bus"));
+    const QString config = environmentPath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QStringLiteral("<busconfig><type>session</type><listen>unix:path=%1</listen>"
+                              "<auth>EXTERNAL</auth><policy context=\"default\">"
+                              "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+                   .arg(socket)
+                   .toUtf8());
+    file.close();
+
+    const QByteArray configArgument = "--config-file=" + QFile::encodeName(config);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        execlp("dbus-daemon", "dbus-daemon", "--nofork", configArgument.constData(), nullptr);
+        _exit(127);
+    }
+    if (pid < 0)
+        return;
+    for (int attempt = 0; attempt < 500 && !QFile::exists(socket); ++attempt) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        usleep(10000);
+    }
+    s_busDaemon = pid;
+    s_busAddress = QStringLiteral("unix:path=") + socket;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything in a folder, hidden names included: a failed copy must leave no stray file behind.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+dev_t deviceOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : 0;
+}
+
+// What a modal dialog showed when it opened.
+struct Shown
+{
+    QString kind;
+    QString title;
+    QString text;
+    QString informativeText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QString preselected;
+};
+
+Shown describe(QWidget* modal)
+{
+    Shown shown;
+    shown.title = modal->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        shown.kind = QStringLiteral("message");
+        shown.text = box->text();
+        shown.informativeText = box->informativeText();
+        shown.icon = box->icon();
+        shown.buttons = box->standardButtons();
+        if (box->defaultButton())
+            shown.defaultButton = box->standardButton(box->defaultButton());
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        shown.kind = QStringLiteral("file dialog");
+        shown.preselected = dialog->selectedFiles().value(0);
+    } else {
+        shown.kind = QString::fromLatin1(modal->metaObject()->className());
+    }
+    return shown;
+}
+
+void dismiss(QWidget* modal)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
+// Answers, in order, the modal dialogs that a command opens, from inside their own event loops.
+// A modal beyond the script is recorded and dismissed, so that a wrong path fails instead of
+// hanging.
+class ModalScript : public QObject
+{
+public:
+    using Step = std::function<void(QWidget*)>;
+
+    explicit ModalScript(QList<Step> steps)
+        : m_steps(std::move(steps))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
+        m_timer.start(5);
+    }
+
+    const QList<Shown>& shown() const { return m_shown; }
+    int unanswered() const { return int(m_steps.size()); }
+    int unexpected() const { return m_unexpected; }
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_current)
+            return;
+        m_current = modal;
+        m_shown.append(describe(modal));
+        if (m_steps.isEmpty()) {
+            ++m_unexpected;
+            dismiss(modal);
+            return;
+        }
+        // Taken first: the step may open a nested modal whose loop polls again.
+        const Step step = m_steps.takeFirst();
+        step(modal);
+    }
+
+    QTimer m_timer;
+    QList<Step> m_steps;
+    QPointer<QWidget> m_current;
+    QList<Shown> m_shown;
+    int m_unexpected = 0;
+};
+
+ModalScript::Step press(QMessageBox::StandardButton button)
+{
+    return [button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->button(button))
+            box->button(button)->click();
+        else
+            dismiss(modal);
+    };
+}
+
+ModalScript::Step saveAs(const QString& path, std::function<void()> meanwhile = {})
+{
+    return [path, meanwhile](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* edit
+            = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!edit) {
+            dismiss(modal);
+            return;
+        }
+        if (meanwhile)
+            meanwhile();
+        edit->setText(path);
+        dialog->accept();
+    };
+}
+
+ModalScript::Step cancel()
+{
+    return dismiss;
+}
+
+// Stands in for the desktop when a folder or file is opened as a URL.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// A file manager on the private bus, answering ShowItems as a desktop's would.
+class FakeFileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QList<QStringList> shownItems;
+    QStringList startupIds;
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString& startupId)
+    {
+        shownItems.append(uris);
+        startupIds.append(startupId);
+    }
+};
+
+} // namespace
+
+class TestFileOps : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain();
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void deleteMovesToTrashAndGoesOn_data();
+    void deleteMovesToTrashAndGoesOn();
+    void deleteAnsweredNoKeepsTheFile();
+    void refusedTrashAsksToDeletePermanently_data();
+    void refusedTrashAsksToDeletePermanently();
+    void failedPermanentDeleteWarns();
+
+    void copyWritesTheTarget_data();
+    void copyWritesTheTarget();
+    void copyOrMoveOntoItselfDoesNothing_data();
+    void copyOrMoveOntoItselfDoesNothing();
+    void failedCopyWarnsAndKeepsTheTarget_data();
+    void failedCopyWarnsAndKeepsTheTarget();
+    void cancelledDialogDoesNothing_data();
+    void cancelledDialogDoesNothing();
+
+    void moveRenamesAndGoesOn_data();
+    void moveRenamesAndGoesOn();
+    void moveToAnotherFileSystemCopiesAndRemoves();
+    void failedMoveWarnsAndKeepsBothFiles_data();
+    void failedMoveWarnsAndKeepsBothFiles();
+
+    void fileGoneBeforeTheCommandDoesNothing_data();
+    void fileGoneBeforeTheCommandDoesNothing();
+
+    void showInFolderAsksTheFileManager();
+    void showInFolderOpensTheFolderWithoutFileManager_data();
+    void showInFolderOpensTheFolderWithoutFileManager();
+
+private:
+    // Writes 2:1 images (or another size) that the catalog lists, each with its own content.
+    QString writeImage(const QString& relativePath, QSize size = QSize(64, 32));
+    void open(const QString& path);
+    void run(const char* command);
+    hl::PanoramaWidget* view() const;
+    QString shownPath() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<hl::MainWindow> m_window;
+    int m_colour = 0;
+};
+
+void TestFileOps::initMain()
+{
+    s_environment = new QTemporaryDir;
+    for (const char* folder : { "home", "data", "config", "cache", "runtime" })
+        QDir(s_environment->path()).mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(environmentPath(QStringLiteral("runtime")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", QFile::encodeName(environmentPath(QStringLiteral("home"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(environmentPath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(environmentPath(QStringLiteral("config"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(environmentPath(QStringLiteral("cache"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(environmentPath(QStringLiteral("runtime"))));
+    // Started before the application: Qt may reach for the session bus while it sets itself up.
+    startSessionBus();
+    const QString address = s_busAddress.isEmpty()
+        ? QStringLiteral("unix:path=") + environmentPath(QStringLiteral("no-bus"))
+        : s_busAddress;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
+void TestFileOps::initTestCase()
+{
+    QVERIFY(s_environment->isValid());
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+        environmentPath(QStringLiteral("data")));
+}
+
+void TestFileOps::cleanupTestCase()
+{
+    if (s_busDaemon > 0) {
+        kill(s_busDaemon, SIGTERM);
+        waitpid(s_busDaemon, nullptr, 0);
+        s_busDaemon = -1;
+    }
+}
+
+void TestFileOps::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QDir(trashPath()).removeRecursively();
+    m_window = std::make_unique<hl::MainWindow>();
+    m_window->resize(640, 400);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestFileOps::cleanup()
+{
+    m_window.reset();
+    m_dir.reset();
+}
+
+QString TestFileOps::writeImage(const QString& relativePath, QSize size)
+{
+    const QString path = m_dir->filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((m_colour++ * 47) % 360, 200, 220));
+    if (!image.save(path, "PNG"))
+        return {};
+    return path;
+}
+
+void TestFileOps::open(const QString& path)
+{
+    m_window->openPath(path);
+}
+
+void TestFileOps::run(const char* command)
+{
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), command));
+}
+
+hl::PanoramaWidget* TestFileOps::view() const
+{
+    return m_window->findChild<hl::PanoramaWidget*>();
+}
+
+QString TestFileOps::shownPath() const
+{
+    return view()->hasPanorama() ? view()->currentPath() : QString();
+}
+
+void TestFileOps::deleteMovesToTrashAndGoesOn_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("expectedShown");
+    QTest::addColumn<QString>("expectedTitle");
+
+    const QStringList three { "a.png", "b.png", "c.png" };
+    QTest::newRow("middle entry") << three << "b.png" << false << "c.png"
+                                  << "c.png (2/2) - Halvora";
+    QTest::newRow("Delete key") << three << "b.png" << true << "c.png"
+                                << "c.png (2/2) - Halvora";
+    QTest::newRow("last entry wraps") << three << "c.png" << false << "a.png"
+                                      << "a.png (1/2) - Halvora";
+    QTest::newRow("only panorama")
+        << QStringList { "a.png" } << "a.png" << false << QString() << "Halvora";
+    // 3:1 is not equirectangular: the catalog leaves it out and the window has no position.
+    QTest::newRow("outside the catalog")
+        << QStringList { "a.png", "b.png", "wide.png" } << "wide.png" << false << "a.png"
+        << "a.png (1/2) - Halvora";
+}
+
+void TestFileOps::deleteMovesToTrashAndGoesOn()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, deleted);
+    QFETCH(bool, byKey);
+    QFETCH(QString, expectedShown);
+    QFETCH(QString, expectedTitle);
+
+    for (const QString& name : names)
+        writeImage(name, name == "wide.png" ? QSize(96, 32) : QSize(64, 32));
+    const QString path = m_dir->filePath(deleted);
+    const QByteArray content = readAll(path);
+    open(path);
+    QCOMPARE(shownPath(), path);
+
+    ModalScript script({ press(QMessageBox::Yes) });
+    if (byKey) {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_Delete);
+    } else {
+        run("deleteCurrent");
+    }
+
+    QCOMPARE(script.unanswered(), 0);
+    QCOMPARE(script.unexpected(), 0);
+    const Shown& question = script.shown().first();
+    QCOMPARE(question.title, QStringLiteral("Halvora"));
+    QCOMPARE(question.text, QStringLiteral("Delete \"%1\"?").arg(deleted));
+    QCOMPARE(question.informativeText, QStringLiteral("The panorama will be moved to the trash."));
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.defaultButton, QMessageBox::No);
+
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(readAll(trashPath() + "/files/" + deleted), content);
+    QVERIFY(QFile::exists(trashPath() + "/info/" + deleted + ".trashinfo"));
+    QCOMPARE(shownPath(), expectedShown.isEmpty() ? QString() : m_dir->filePath(expectedShown));
+    QCOMPARE(m_window->windowTitle(), expectedTitle);
+}
+
+void TestFileOps::deleteAnsweredNoKeepsTheFile()
+{
+    writeImage("a.png");
+    const QString path = writeImage("b.png");
+    open(path);
+
+    ModalScript script({ press(QMessageBox::No) });
+    run("deleteCurrent");
+
+    QCOMPARE(script.shown().size(), 1);
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!QFile::exists(trashPath() + "/files/b.png"));
+    QCOMPARE(shownPath(), path);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (2/2) - Halvora"));
+}
+
+void TestFileOps::refusedTrashAsksToDeletePermanently_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Yes deletes") << QMessageBox::Yes;
+    QTest::newRow("No keeps") << QMessageBox::No;
+}
+
+void TestFileOps::refusedTrashAsksToDeletePermanently()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+
+    writeImage("a.png");
+    const QString path = writeImage("b.png");
+    writeImage("c.png");
+    open(path);
+    // A file where the trash keeps its files: the trash cannot take anything.
+    QVERIFY(QDir().mkpath(trashPath()));
+    QFile blocker(trashPath() + "/files");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    ModalScript script({ press(QMessageBox::Yes), press(answer) });
+    run("deleteCurrent");
+
+    QCOMPARE(script.unanswered(), 0);
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(script.shown().size(), 2);
+    const Shown& question = script.shown().at(1);
+    QCOMPARE(question.title, QStringLiteral("Halvora"));
+    QCOMPARE(question.text,
+        QStringLiteral("Could not move \"b.png\" to the trash.\n\nDelete it permanently?"));
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.defaultButton, QMessageBox::No);
+
+    if (answer == QMessageBox::Yes) {
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(shownPath(), m_dir->filePath("c.png"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("c.png (2/2) - Halvora"));
+    } else {
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(shownPath(), path);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (2/3) - Halvora"));
+    }
+    QCOMPARE(entries(m_dir->path()).contains("b.png"), answer == QMessageBox::No);
+}
+
+void TestFileOps::failedPermanentDeleteWarns()
+{
+    writeImage("a.png");
+    const QString path = writeImage("b.png");
+    open(path);
+    // Someone put a folder in the file's place: neither the trash (blocked) nor a file removal
+    // can take it.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkpath(path + "/inside"));
+    QVERIFY(QDir().mkpath(trashPath()));
+    QFile blocker(trashPath() + "/files");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    ModalScript script(
+        { press(QMessageBox::Yes), press(QMessageBox::Yes), press(QMessageBox::Ok) });
+    run("deleteCurrent");
+
+    QCOMPARE(script.unanswered(), 0);
+    QCOMPARE(script.unexpected(), 0);
+    const Shown& warning = script.shown().at(2);
+    QCOMPARE(warning.title, QStringLiteral("Halvora"));
+    QCOMPARE(warning.text, QStringLiteral("Could not delete \"b.png\"."));
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QCOMPARE(warning.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(QFileInfo(path + "/inside").isDir());
+    QCOMPARE(shownPath(), path);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (2/2) - Halvora"));
+}
+
+void TestFileOps::copyWritesTheTarget_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("targetExists");
+
+    QTest::newRow("new file in another folder") << "copies/new.png" << false;
+    QTest::newRow("new name in the same folder") << "b copy.png" << false;
+    QTest::newRow("over an existing file") << "copies/old.png" << true;
+}
+
+void TestFileOps::copyWritesTheTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, targetExists);
+
+    writeImage("a.png");
+    const QString path = writeImage("b.png");
+    const QByteArray content = readAll(path);
+    const QString targetPath = m_dir->filePath(target);
+    QDir().mkpath(QFileInfo(targetPath).absolutePath());
+    if (targetExists)
+        writeImage(target, QSize(128, 64));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    open(path);
+
+    QList<ModalScript::Step> steps { saveAs(targetPath) };
+    if (targetExists)
+        steps << press(QMessageBox::Yes);
+    ModalScript script(steps);
+    run("copyTo");
+
+    QCOMPARE(script.unanswered(), 0);
+    QCOMPARE(script.unexpected(), 0);
+    const Shown& dialog = script.shown().first();
+    QCOMPARE(dialog.kind, QStringLiteral("file dialog"));
+    QCOMPARE(dialog.title, QStringLiteral("Copy panorama"));
+    QCOMPARE(dialog.preselected, path);
+
+    QCOMPARE(readAll(targetPath), content);
+    QCOMPARE(readAll(path), content);
+    QCOMPARE(QFileInfo(targetPath).permissions() & 0x0fff, QFileInfo(path).permissions() & 0x0fff);
+    QStringList expected { QFileInfo(targetPath).fileName() };
+    if (QFileInfo(targetPath).absolutePath() == m_dir->path())
+        expected = QStringList { "a.png", "b copy.png", "b.png" };
+    QCOMPARE(entries(QFileInfo(targetPath).absolutePath()), expected);
+    // The view, the catalog's position and the title stay on the source.
+    QCOMPARE(shownPath(), path);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (2/2) - Halvora"));
+}
+
+void TestFileOps::copyOrMoveOntoItselfDoesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("spelling");
+
+    for (const char* command : { "copyTo", "moveTo" }) {
+        for (const char* spelling : { "own path", "symbolic link", "hard link", "dotted path" })
+            QTest::addRow("%s, %s", command, spelling) << command << spelling;
+    }
+}
+
+void TestFileOps::copyOrMoveOntoItselfDoesNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, spelling);
+
+    const QString path = writeImage("b.png");
+    const QByteArray content = readAll(path);
+    QDir().mkpath(m_dir->filePath("other"));
+    QString target = path;
+    if (spelling == "symbolic link") {
+        target = m_dir->filePath("other/link.png");
+        QVERIFY(QFile::link(path, target));
+    } else if (spelling == "hard link") {
+        target = m_dir->filePath("other/hard.png");
+        QCOMPARE(
+            ::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()), 0);
+    } else if (spelling == "dotted path") {
+        target = m_dir->path() + "/other/../b.png";
+    }
+    open(path);
+
+    // The save dialog asks before an existing name is chosen; after that, nothing may happen.
+    ModalScript script({ saveAs(target), press(QMessageBox::Yes) });
+    run(command.toLatin1().constData());
+
+    QCOMPARE(script.unanswered(), 0);
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(readAll(path), content);
+    QCOMPARE(readAll(target), content);
+    if (spelling == "symbolic link")
+        QVERIFY(QFileInfo(target).isSymLink());
+    if (spelling == "hard link")
+        QCOMPARE(inodeOf(target), inodeOf(path));
+    QCOMPARE(entries(m_dir->path()), (QStringList { "b.png", "other" }));
+    QCOMPARE(shownPath(), path);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (1/1) - Halvora"));
+}
+
+void TestFileOps::failedCopyWarnsAndKeepsTheTarget_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("targetExists");
+
+    // Removed while the dialog was open: nothing can be copied, and the old target must stay.
+    QTest::newRow("source gone, existing target") << "b.png"
+                                                  << "copies/old.png" << true;
+    QTest::newRow("target folder missing") << "b.png"
+                                           << "missing/new.png" << false;
+    QTest::newRow("placeholder in the name") << "b%2.png"
+                                             << "copies/old.png" << true;
+}
+
+void TestFileOps::failedCopyWarnsAndKeepsTheTarget()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QFETCH(bool, targetExists);
+
+    const QString path = writeImage(name);
+    const QString targetPath = m_dir->filePath(target);
+    QByteArray oldTarget;
+    if (targetExists)
+        oldTarget = readAll(writeImage(target, QSize(128, 64)));
+    open(path);
+
+    std::function<void()> meanwhile;
+    if (targetExists)
+        meanwhile = [path] { QFile::remove(path); };
+    QList<ModalScript::Step> steps { saveAs(targetPath, meanwhile) };
+    if (targetExists)
+        steps << press(QMessageBox::Yes);
+    steps << press(QMessageBox::Ok);
+    ModalScript script(steps);
+    run("copyTo");
+
+    QCOMPARE(script.unanswered(), 0);
+    QCOMPARE(script.unexpected(), 0);
+    const Shown& warning = script.shown().last();
+    QCOMPARE(warning.title, QStringLiteral("Halvora"));
+    QCOMPARE(warning.text, "Could not copy \"" + name + "\" to \"" + targetPath + "\".");
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    if (targetExists) {
+        QCOMPARE(readAll(targetPath), oldTarget);
+        QCOMPARE(entries(QFileInfo(targetPath).absolutePath()), QStringList { "old.png" });
+    } else {
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!QFileInfo::exists(QFileInfo(targetPath).absolutePath()));
+    }
+    QCOMPARE(shownPath(), path);
+}
+
+void TestFileOps::cancelledDialogDoesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("copy") << "copyTo";
+    QTest::newRow("move") << "moveTo";
+}
+
+void TestFileOps::cancelledDialogDoesNothing()
+{
+    QFETCH(QString, command);
+
+    const QString path = writeImage("b.png");
+    open(path);
+    ModalScript script({ cancel() });
+    run(command.toLatin1().constData());
+
+    QCOMPARE(script.shown().size(), 1);
+    QCOMPARE(script.shown().first().title,
+        command == "copyTo" ? QStringLiteral("Copy panorama") : QStringLiteral("Move panorama"));
+    QCOMPARE(entries(m_dir->path()), QStringList { "b.png" });
+    QCOMPARE(shownPath(), path);
+}
+
+void TestFileOps::moveRenamesAndGoesOn_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QString>("expectedShown");
+    QTest::addColumn<QString>("expectedTitle");
+
+    // The entry at the noted index of the rescanned folder opens: the moved file or a neighbour.
+    QTest::newRow("new name, same place in order") << "b1.png" << false << "b1.png"
+                                                   << "b1.png (2/3) - Halvora";
+    QTest::newRow("new name, last in order") << "d.png" << false << "c.png"
+                                             << "c.png (2/3) - Halvora";
+    QTest::newRow("another folder") << "moved/b.png" << false << "c.png"
+                                    << "c.png (2/2) - Halvora";
+    QTest::newRow("over an existing file") << "moved/old.png" << true << "c.png"
+                                           << "c.png (2/2) - Halvora";
+}
+
+void TestFileOps::moveRenamesAndGoesOn()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, targetExists);
+    QFETCH(QString, expectedShown);
+    QFETCH(QString, expectedTitle);
+
+    writeImage("a.png");
+    const QString path = writeImage("b.png");
+    writeImage("c.png");
+    const QByteArray content = readAll(path);
+    const QString targetPath = m_dir->filePath(target);
+    QDir().mkpath(QFileInfo(targetPath).absolutePath());
+    if (targetExists)
+        writeImage(target, QSize(128, 64));
+    open(path);
+
+    QList<ModalScript::Step> steps { saveAs(targetPath) };
+    if (targetExists)
+        steps << press(QMessageBox::Yes);
+    ModalScript script(steps);
+    run("moveTo");
+
+    QCOMPARE(script.unanswered(), 0);
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(script.shown().first().title, QStringLiteral("Move panorama"));
+    QCOMPARE(script.shown().first().preselected, path);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(readAll(targetPath), content);
+    if (QFileInfo(targetPath).absolutePath() != m_dir->path())
+        QCOMPARE(entries(QFileInfo(targetPath).absolutePath()),
+            QStringList { QFileInfo(targetPath).fileName() });
+    QCOMPARE(shownPath(), m_dir->filePath(expectedShown));
+    QCOMPARE(m_window->windowTitle(), expectedTitle);
+}
+
+void TestFileOps::moveToAnotherFileSystemCopiesAndRemoves()
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/halvora-file-ops-XXXXXX"));
+    if (!other.isValid() || deviceOf(other.path()) == deviceOf(m_dir->path()))
+        QSKIP("no second file system for a temporary folder here");
+
+    writeImage("a.png");
+    const QString path = writeImage("b.png");
+    const QByteArray content = readAll(path);
+    const QString newTarget = other.filePath("b.png");
+    const QString oldTarget = other.filePath("old.png");
+    QFile old(oldTarget);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old content");
+    old.close();
+    open(path);
+
+    // First into a new name, then the copy over an existing one.
+    ModalScript script({ saveAs(newTarget) });
+    run("moveTo");
+    QCOMPARE(script.unexpected(), 0);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(readAll(newTarget), content);
+    QCOMPARE(shownPath(), m_dir->filePath("a.png"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("a.png (1/1) - Halvora"));
+
+    const QByteArray aContent = readAll(m_dir->filePath("a.png"));
+    ModalScript overwrite({ saveAs(oldTarget), press(QMessageBox::Yes) });
+    run("moveTo");
+    QCOMPARE(overwrite.unanswered(), 0);
+    QCOMPARE(overwrite.unexpected(), 0);
+    QCOMPARE(readAll(oldTarget), aContent);
+    QCOMPARE(entries(other.path()), (QStringList { "b.png", "old.png" }));
+    QCOMPARE(entries(m_dir->path()), QStringList());
+    QCOMPARE(shownPath(), QString());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Halvora"));
+}
+
+void TestFileOps::failedMoveWarnsAndKeepsBothFiles_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("sourceGone");
+
+    QTest::newRow("source gone, existing target") << "moved/old.png" << true;
+    QTest::newRow("target folder missing") << "missing/b.png" << false;
+}
+
+void TestFileOps::failedMoveWarnsAndKeepsBothFiles()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, sourceGone);
+
+    writeImage("a.png");
+    const QString path = writeImage("b.png");
+    const QString targetPath = m_dir->filePath(target);
+    QByteArray oldTarget;
+    if (sourceGone)
+        oldTarget = readAll(writeImage(target, QSize(128, 64)));
+    open(path);
+
+    std::function<void()> meanwhile;
+    if (sourceGone)
+        meanwhile = [path] { QFile::remove(path); };
+    QList<ModalScript::Step> steps { saveAs(targetPath, meanwhile) };
+    if (sourceGone)
+        steps << press(QMessageBox::Yes);
+    steps << press(QMessageBox::Ok);
+    ModalScript script(steps);
+    run("moveTo");
+
+    QCOMPARE(script.unanswered(), 0);
+    QCOMPARE(script.unexpected(), 0);
+    const Shown& warning = script.shown().last();
+    QCOMPARE(warning.title, QStringLiteral("Halvora"));
+    QCOMPARE(warning.text, "Could not move \"b.png\" to \"" + targetPath + "\".");
+    if (sourceGone) {
+        QCOMPARE(readAll(targetPath), oldTarget);
+        QCOMPARE(entries(QFileInfo(targetPath).absolutePath()), QStringList { "old.png" });
+    } else {
+        QVERIFY(QFile::exists(path));
+    }
+    // No navigation: the view still shows the file it showed.
+    QCOMPARE(shownPath(), path);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (2/2) - Halvora"));
+}
+
+void TestFileOps::fileGoneBeforeTheCommandDoesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("delete") << "deleteCurrent";
+    QTest::newRow("copy") << "copyTo";
+    QTest::newRow("move") << "moveTo";
+}
+
+void TestFileOps::fileGoneBeforeTheCommandDoesNothing()
+{
+    QFETCH(QString, command);
+
+    writeImage("a.png");
+    const QString path = writeImage("b.png");
+    open(path);
+    QVERIFY(QFile::remove(path));
+
+    ModalScript script({});
+    run(command.toLatin1().constData());
+
+    QCOMPARE(script.shown().size(), 0);
+    QCOMPARE(entries(m_dir->path()), QStringList { "a.png" });
+    QVERIFY(!QFileInfo::exists(trashPath() + "/files"));
+    QCOMPARE(shownPath(), path);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (2/2) - Halvora"));
+}
+
+void TestFileOps::showInFolderAsksTheFileManager()
+{
+    if (s_busAddress.isEmpty())
+        QSKIP("dbus-daemon is not available");
+
+    const QString path = writeImage("my pano #1.png");
+    open(path);
+    UrlRecorder desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    FakeFileManager fileManager;
+    QDBusConnection connection
+        = QDBusConnection::connectToBus(s_busAddress, QStringLiteral("file-manager"));
+    QVERIFY(connection.isConnected());
+    QVERIFY(connection.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+        QDBusConnection::ExportAllSlots));
+    QVERIFY(connection.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+    run("showInFolder");
+    QTRY_COMPARE(fileManager.shownItems.size(), 1);
+    QCOMPARE(fileManager.shownItems.first(),
+        QStringList { QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()) });
+    QVERIFY(fileManager.shownItems.first().first().endsWith("/my%20pano%20%231.png"));
+    QCOMPARE(fileManager.startupIds.first(), QString());
+    // The answer was a success: the folder is not opened besides.
+    QTest::qWait(50);
+    QCOMPARE(desktop.urls.size(), 0);
+
+    connection.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    connection.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void TestFileOps::showInFolderOpensTheFolderWithoutFileManager_data()
+{
+    QTest::addColumn<bool>("fileGone");
+    QTest::newRow("file present") << false;
+    // There is no existence check: the folder still opens.
+    QTest::newRow("file deleted meanwhile") << true;
+}
+
+void TestFileOps::showInFolderOpensTheFolderWithoutFileManager()
+{
+    QFETCH(bool, fileGone);
+
+    const QString path = writeImage("sub/b.png");
+    open(path);
+    if (fileGone)
+        QVERIFY(QFile::remove(path));
+    UrlRecorder desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+
+    run("showInFolder");
+    QTRY_COMPARE(desktop.urls.size(), 1);
+    QCOMPARE(desktop.urls.first(), QUrl::fromLocalFile(m_dir->filePath("sub")));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+QTEST_MAIN(TestFileOps)
+#include "test_file_ops.moc"
