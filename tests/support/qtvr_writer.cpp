@@ -347,18 +347,20 @@ QByteArray buildMovie(const MovieSpec& spec)
 
     QByteArray file;
     if (spec.moovFirst) {
-        // The offsets have a fixed width, but a compressed header can change length with them.
-        quint64 mediaStart = quint64(ftyp.size());
-        QByteArray moov;
-        for (int round = 0; round < 8; ++round) {
-            moov = movieHeader(spec, mediaStart);
-            const quint64 next
-                = quint64(ftyp.size() + moov.size() + mediaHeaderSize(spec.mdatSize));
-            if (next == mediaStart)
+        // The offsets have a fixed width, but a compressed header changes length with them: aim
+        // the media data a little further on and fill the gap with a free atom.
+        const int mdatHeader = mediaHeaderSize(spec.mdatSize);
+        const qsizetype estimate = movieHeader(spec, quint64(ftyp.size())).size();
+        for (qsizetype slack = 16;; slack *= 2) {
+            const quint64 mediaStart = quint64(ftyp.size() + estimate + slack + mdatHeader);
+            const QByteArray moov = movieHeader(spec, mediaStart);
+            const qint64 gap = qint64(mediaStart) - ftyp.size() - moov.size() - mdatHeader;
+            if (gap == 0 || gap >= 8) {
+                file
+                    = ftyp + moov + (gap ? atom("free", zeros(int(gap) - 8)) : QByteArray()) + mdat;
                 break;
-            mediaStart = next;
+            }
         }
-        file = ftyp + moov + mdat;
     } else {
         const quint64 mediaStart = quint64(ftyp.size() + mediaHeaderSize(spec.mdatSize));
         file = ftyp + mdat + movieHeader(spec, mediaStart);

@@ -1,0 +1,509 @@
+#include "sources/qtvr_reader.h"
+#include "tests/support/face_images.h"
+#include "tests/support/qtvr_writer.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using hl::QtvrPano;
+using hl::QtvrResult;
+using namespace hl::test;
+
+Q_DECLARE_METATYPE(hl::QtvrResult)
+
+namespace {
+
+const std::array<QImage, 6>& faces()
+{
+    static const std::array<QImage, 6> images = makeFaceImages(32);
+    return images;
+}
+
+MovieSpec cubic(int tilesPerSide = 1, const PanoSampleOptions& pano = PanoSampleOptions())
+{
+    return cubicMovie(faces(), tilesPerSide, pano);
+}
+
+PanoSampleOptions panoOptions(int layout, int seanDepth, int payload = 96)
+{
+    PanoSampleOptions options;
+    options.layout = layout;
+    options.seanDepth = seanDepth;
+    options.pdatPayloadSize = payload;
+    options.defaultPan = 30.5f;
+    options.defaultTilt = -12.0f;
+    options.defaultFieldOfView = 65.0f;
+    return options;
+}
+
+MovieTrack& imageTrack(MovieSpec& spec)
+{
+    return spec.tracks[1];
+}
+
+// A second JPEG image track with the given ID and number of samples.
+MovieTrack extraImageTrack(quint32 id, int samples)
+{
+    MovieTrack track = cubic().tracks[1];
+    track.trackId = id;
+    track.samples = encodeFaceTiles(faces(), 1).mid(0, 1);
+    while (track.samples.size() < samples)
+        track.samples.append(track.samples.first());
+    return track;
+}
+
+QByteArray topLevel(const QByteArray& atoms)
+{
+    return atoms;
+}
+
+// The movie header of a file whose top-level atoms all have 32-bit sizes.
+QByteArray movieHeaderAtom(const QByteArray& file)
+{
+    qsizetype pos = 0;
+    while (pos + 8 <= file.size()) {
+        const qsizetype size = qFromBigEndian<quint32>(file.constData() + pos);
+        if (file.mid(pos + 4, 4) == "moov")
+            return file.mid(pos, size);
+        pos += size;
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+class TestQtvrReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void resultCodes_data();
+    void resultCodes();
+    void acceptedStructures_data();
+    void acceptedStructures();
+    void angles_data();
+    void angles();
+    void movieHeaderSizeLimit();
+    void untouchedOnFailure();
+    void equirectSize_data();
+    void equirectSize();
+    void movieExtension_data();
+    void movieExtension();
+
+private:
+    QString write(const QByteArray& bytes, const QString& name = QStringLiteral("movie.mov"));
+
+    QTemporaryDir m_dir;
+};
+
+void TestQtvrReader::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestQtvrReader::write(const QByteArray& bytes, const QString& name)
+{
+    const QString path = m_dir.filePath(name);
+    if (!writeFile(path, bytes))
+        return QString();
+    return path;
+}
+
+void TestQtvrReader::resultCodes_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<QtvrResult>("expected");
+
+    const QByteArray good = buildMovie(cubic());
+    QTest::newRow("cubic movie") << good << QtvrResult::Ok;
+
+    // The container's top level.
+    QTest::newRow("7-byte file") << good.left(7) << QtvrResult::NotReadable;
+    QTest::newRow("only atom runs to the end, not moov")
+        << atomToEnd("free", QByteArray(100, 'x')) << QtvrResult::NotReadable;
+    QTest::newRow("64-bit size past the end")
+        << topLevel(be32(1) + QByteArray("wide") + be64(0xfffffffffffffff0ull) + good)
+        << QtvrResult::NotReadable;
+    QTest::newRow("64-bit size below 16")
+        << topLevel(be32(1) + QByteArray("wide") + be64(12) + good) << QtvrResult::NotReadable;
+    QTest::newRow("atom size 5") << topLevel(be32(5) + QByteArray("free") + good)
+                                 << QtvrResult::NotReadable;
+    QTest::newRow("32-bit size past the end")
+        << topLevel(atom("free", QByteArray(16, 'x')) + be32(4096) + QByteArray("moov"))
+        << QtvrResult::NotReadable;
+    QTest::newRow("no movie header")
+        << topLevel(atom("ftyp", "qt  ") + atom("mdat", "xxxx")) << QtvrResult::NotReadable;
+    QTest::newRow("fewer than 8 bytes after the last atom")
+        << topLevel(atom("ftyp", "qt  ") + "abc") << QtvrResult::NotReadable;
+
+    // The movie header.
+    MovieSpec spec = cubic();
+    spec.tracks.clear();
+    QTest::newRow("no tracks") << buildMovie(spec) << QtvrResult::NotReadable;
+    QTest::newRow("empty movie header") << atom("moov", {}) << QtvrResult::Damaged;
+    QTest::newRow("stray bytes in the movie header")
+        << atom("moov", atom("mvhd", QByteArray(100, '\0')) + "abc") << QtvrResult::Damaged;
+    spec = cubic();
+    spec.mvhd = false;
+    QTest::newRow("neither mvhd nor cmov") << buildMovie(spec) << QtvrResult::Damaged;
+
+    // Compressed movie headers.
+    spec = cubic();
+    spec.compression = HeaderCompression::OtherMethod;
+    QTest::newRow("other compression") << buildMovie(spec) << QtvrResult::UnsupportedCompression;
+    spec.cmvd = false;
+    QTest::newRow("other compression, no cmvd") << buildMovie(spec) << QtvrResult::Damaged;
+    spec = cubic();
+    spec.compression = HeaderCompression::Zlib;
+    spec.cmvd = false;
+    QTest::newRow("zlib without cmvd") << buildMovie(spec) << QtvrResult::Damaged;
+    spec.cmvd = true;
+    spec.cmvdPayload = QByteArray("ab");
+    QTest::newRow("cmvd shorter than 4 bytes") << buildMovie(spec) << QtvrResult::Damaged;
+    spec.cmvdPayload = be32(4000) + QByteArray(64, 'z');
+    QTest::newRow("corrupt zlib stream") << buildMovie(spec) << QtvrResult::Damaged;
+    {
+        // Genuine data that states more than 256 MiB: refused before it is inflated.
+        const QByteArray compressed = qCompress(movieHeaderAtom(buildMovie(cubic())), 9);
+        spec.cmvdPayload = be32(256u * 1024 * 1024 + 1) + compressed.mid(4);
+        QTest::newRow("stated size above 256 MiB") << buildMovie(spec) << QtvrResult::Damaged;
+        spec.cmvdPayload = be32(256u * 1024 * 1024) + compressed.mid(4);
+        QTest::newRow("stated size of 256 MiB") << buildMovie(spec) << QtvrResult::Ok;
+    }
+
+    // The panorama track and its sample.
+    spec = cubic();
+    spec.tracks.removeFirst();
+    QTest::newRow("no panorama track") << buildMovie(spec) << QtvrResult::NotReadable;
+    spec.tracks.first().handler = "obji";
+    QTest::newRow("object movie") << buildMovie(spec) << QtvrResult::ObjectMovie;
+    spec = cubic();
+    spec.tracks.prepend(spec.tracks[1]);
+    spec.tracks.first().handler = "obji";
+    spec.tracks.first().trackId = 7;
+    QTest::newRow("object and panorama tracks") << buildMovie(spec) << QtvrResult::Ok;
+    spec = cubic();
+    spec.tracks[0].chunkOffsets = ChunkOffsets::BrokenStco;
+    QTest::newRow("panorama sample table fails") << buildMovie(spec) << QtvrResult::Damaged;
+    spec = cubic();
+    spec.tracks[0].statedSizes = { 0 };
+    QTest::newRow("empty panorama sample") << buildMovie(spec) << QtvrResult::Damaged;
+    spec.tracks[0].statedSizes = { 1024 * 1024 + 1 };
+    QTest::newRow("panorama sample above 1 MiB") << buildMovie(spec) << QtvrResult::Damaged;
+    spec.tracks[0].statedSizes = { 1024 * 1024 };
+    QTest::newRow("panorama sample read short") << buildMovie(spec) << QtvrResult::Damaged;
+    spec = cubic();
+    spec.tracks[0].samples = { QByteArray(200, 'q') };
+    QTest::newRow("no pdat") << buildMovie(spec) << QtvrResult::NotReadable;
+    QTest::newRow("pdat of 83 bytes")
+        << buildMovie(cubic(1, panoOptions(1, 0, 83))) << QtvrResult::NotReadable;
+    QTest::newRow("pdat of 84 bytes")
+        << buildMovie(cubic(1, panoOptions(1, 0, 84))) << QtvrResult::Ok;
+    {
+        // The first layout finds a short record; the complete one further on is not looked for.
+        spec = cubic(1, panoOptions(0, 0, 80));
+        spec.tracks[0].samples.first() += panoSample(panoOptions(1, 0));
+        QTest::newRow("short pdat under the first layout")
+            << buildMovie(spec) << QtvrResult::NotReadable;
+    }
+    QTest::newRow("16 nested sean") << buildMovie(cubic(1, panoOptions(0, 16))) << QtvrResult::Ok;
+    QTest::newRow("17 nested sean")
+        << buildMovie(cubic(1, panoOptions(0, 17))) << QtvrResult::NotReadable;
+    PanoSampleOptions cylinder;
+    cylinder.panoType = "cyl1";
+    QTest::newRow("cylindrical") << buildMovie(cubic(1, cylinder)) << QtvrResult::Cylindrical;
+    spec = cubic(1, cylinder);
+    imageTrack(spec).codec = "rle ";
+    QTest::newRow("cylindrical without image track") << buildMovie(spec) << QtvrResult::Cylindrical;
+
+    // Choosing the image track.
+    spec = cubic();
+    imageTrack(spec).codec = "rle ";
+    QTest::newRow("referenced track not JPEG") << buildMovie(spec) << QtvrResult::UnsupportedCodec;
+    spec.tracks.append(extraImageTrack(3, 6));
+    QTest::newRow("referenced track not JPEG, no other tried")
+        << buildMovie(spec) << QtvrResult::UnsupportedCodec;
+    spec = cubic();
+    imageTrack(spec).sampleDescription = false;
+    QTest::newRow("referenced description unreadable") << buildMovie(spec) << QtvrResult::Damaged;
+    spec = cubic();
+    spec.tracks[0].references.clear();
+    imageTrack(spec).codec = "rle ";
+    QTest::newRow("no reference, only another codec")
+        << buildMovie(spec) << QtvrResult::UnsupportedCodec;
+    imageTrack(spec).samples = imageTrack(spec).samples.mid(0, 5);
+    imageTrack(spec).codec = "jpeg";
+    QTest::newRow("no reference, no track of 6n samples")
+        << buildMovie(spec) << QtvrResult::NotReadable;
+    spec = cubic();
+    spec.tracks[0].references.clear();
+    spec.tracks.insert(1, extraImageTrack(5, 12));
+    QTest::newRow("no reference, first 6n track has 12") << buildMovie(spec) << QtvrResult::Damaged;
+    spec = cubic();
+    imageTrack(spec).samples.append(imageTrack(spec).samples.mid(0, 6));
+    QTest::newRow("12 samples") << buildMovie(spec) << QtvrResult::Damaged;
+    spec = cubic();
+    imageTrack(spec).sampleSize = QSize(0, 32);
+    QTest::newRow("tile width 0") << buildMovie(spec) << QtvrResult::Damaged;
+    spec = cubic();
+    imageTrack(spec).chunkOffsets = ChunkOffsets::BrokenStco;
+    QTest::newRow("stco does not fit, no co64") << buildMovie(spec) << QtvrResult::Damaged;
+    spec = cubic();
+    imageTrack(spec).samplesPerChunk = { 2, 2 };
+    QTest::newRow("chunks hold too few samples") << buildMovie(spec) << QtvrResult::Damaged;
+    spec = cubic();
+    imageTrack(spec).statedSizes = QList<quint32>(6, 100);
+    imageTrack(spec).statedSizes.append(100);
+    QTest::newRow("7 sizes for 6 chunks") << buildMovie(spec) << QtvrResult::Damaged;
+}
+
+void TestQtvrReader::resultCodes()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(QtvrResult, expected);
+    const QString path = write(movie);
+    QVERIFY(!path.isEmpty());
+    QtvrPano pano;
+    QCOMPARE(hl::readQtvrPano(path, &pano), expected);
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(path), expected);
+    if (expected == QtvrResult::Ok) {
+        QCOMPARE(pano.faceWidth, 32);
+        QCOMPARE(pano.faceHeight, 32);
+        QCOMPARE(pano.tilesPerSide, 1);
+    }
+}
+
+void TestQtvrReader::acceptedStructures_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<int>("tilesPerSide");
+
+    MovieSpec spec = cubic();
+    spec.moovFirst = true;
+    QTest::newRow("movie header first") << buildMovie(spec) << 1;
+    spec.mdatSize = AtomSize::ToEnd;
+    QTest::newRow("media data runs to the end") << buildMovie(spec) << 1;
+    spec = cubic();
+    spec.moovSize = AtomSize::Bits64;
+    spec.mdatSize = AtomSize::Bits64;
+    QTest::newRow("64-bit sizes") << buildMovie(spec) << 1;
+    spec = cubic();
+    spec.moovSize = AtomSize::ToEnd;
+    spec.leadingFtyp = false;
+    QTest::newRow("movie header runs to the end") << buildMovie(spec) << 1;
+
+    spec = cubic(2);
+    spec.compression = HeaderCompression::Zlib;
+    QTest::newRow("zlib, whole movie header") << buildMovie(spec) << 2;
+    spec.compression = HeaderCompression::ZlibChildrenOnly;
+    QTest::newRow("zlib, children only") << buildMovie(spec) << 2;
+    spec.moovSize = AtomSize::Bits64;
+    QTest::newRow("zlib, children only, 64-bit header") << buildMovie(spec) << 2;
+    spec.compression = HeaderCompression::Zlib;
+    spec.moovFirst = true;
+    QTest::newRow("zlib, 64-bit header first") << buildMovie(spec) << 2;
+    spec = cubic();
+    spec.compression = HeaderCompression::Zlib;
+    spec.mvhdBesideCmov = true;
+    spec.cmvdPayload = QByteArray("garbage");
+    QTest::newRow("mvhd beside a broken cmov") << buildMovie(spec) << 1;
+
+    for (int layout = 0; layout < 4; ++layout) {
+        QTest::addRow("layout %d in sean", layout)
+            << buildMovie(cubic(1, panoOptions(layout, 1))) << 1;
+    }
+    QTest::newRow("layout 0 bare") << buildMovie(cubic(1, panoOptions(0, 0))) << 1;
+    QTest::newRow("layout 1 bare") << buildMovie(cubic(1, panoOptions(1, 0))) << 1;
+
+    spec = cubic();
+    spec.tracks[0].references = { { "pano", { 2 } } };
+    QTest::newRow("pano reference") << buildMovie(spec) << 1;
+    spec.tracks[0].references = { { "hint", { 9 } }, { "imgt", { 0, 4, 2 } } };
+    QTest::newRow("imgt after another reference, several IDs") << buildMovie(spec) << 1;
+    PanoSampleOptions byIndex;
+    byIndex.imageReferenceIndex = 2;
+    spec = cubic(1, byIndex);
+    spec.tracks[0].references.clear();
+    spec.tracks.insert(1, extraImageTrack(5, 12));
+    QTest::newRow("image reference index") << buildMovie(spec) << 1;
+    spec = cubic();
+    spec.tracks[0].references.clear();
+    spec.tracks.insert(1, extraImageTrack(5, 7));
+    QTest::newRow("no reference, search skips 7 samples") << buildMovie(spec) << 1;
+    spec = cubic();
+    spec.tracks[0].references = { { "imgt", { 9 } } };
+    QTest::newRow("reference to no track, search") << buildMovie(spec) << 1;
+    spec = cubic();
+    imageTrack(spec).tkhdVersion = 1;
+    imageTrack(spec).trackId = 0x01020304;
+    spec.tracks[0].references = { { "imgt", { 0x01020304 } } };
+    QTest::newRow("version 1 track header") << buildMovie(spec) << 1;
+
+    spec = cubic(2);
+    imageTrack(spec).chunkOffsets = ChunkOffsets::Co64;
+    QTest::newRow("co64") << buildMovie(spec) << 2;
+    imageTrack(spec).chunkOffsets = ChunkOffsets::BrokenStcoWithCo64;
+    QTest::newRow("stco does not fit, co64 used") << buildMovie(spec) << 2;
+    imageTrack(spec).chunkOffsets = ChunkOffsets::Stco;
+    imageTrack(spec).samplesPerChunk = { 24 };
+    QTest::newRow("one chunk") << buildMovie(spec) << 2;
+    imageTrack(spec).samplesPerChunk = { 1, 1, 4, 4, 4, 10 };
+    QTest::newRow("chunks of several sizes") << buildMovie(spec) << 2;
+    imageTrack(spec).samplesPerChunk = { 5, 5, 5, 5, 5, 5 };
+    QTest::newRow("last chunk partly used, surplus chunk") << buildMovie(spec) << 2;
+    imageTrack(spec).samplesPerChunk = { 4, 0, 20 };
+    QTest::newRow("empty chunk") << buildMovie(spec) << 2;
+    spec = cubic(3);
+    QList<QByteArray>& samples = imageTrack(spec).samples;
+    qsizetype longest = 0;
+    for (const QByteArray& bytes : std::as_const(samples))
+        longest = std::max(longest, bytes.size());
+    for (QByteArray& bytes : samples)
+        bytes.append(QByteArray(longest - bytes.size(), '\0'));
+    imageTrack(spec).uniformSampleSize = true;
+    QTest::newRow("one size for all samples, 3 per side") << buildMovie(spec) << 3;
+}
+
+// Structures the reader accepts; the faces must also decode, which checks every sample offset.
+void TestQtvrReader::acceptedStructures()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(int, tilesPerSide);
+    const QString path = write(movie);
+    QtvrPano pano;
+    QCOMPARE(hl::readQtvrPano(path, &pano), QtvrResult::Ok);
+    const int faceSize = 32 / tilesPerSide * tilesPerSide;
+    QCOMPARE(pano.tilesPerSide, tilesPerSide);
+    QCOMPARE(pano.faceWidth, faceSize);
+    QCOMPARE(pano.faceHeight, faceSize);
+
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(path), QtvrResult::Ok);
+    for (int f = 0; f < 6; ++f) {
+        const QImage face = cache.face(f);
+        QVERIFY2(!face.isNull(), qPrintable(QStringLiteral("face %1").arg(f)));
+        const QColor expected = faceQuadrantColor(f, 3);
+        const QColor got = face.pixelColor(faceSize - 3, faceSize - 3);
+        QVERIFY2(std::abs(got.red() - expected.red()) < 12
+                && std::abs(got.green() - expected.green()) < 12,
+            qPrintable(QStringLiteral("face %1").arg(f)));
+    }
+}
+
+void TestQtvrReader::angles_data()
+{
+    QTest::addColumn<float>("pan");
+    QTest::addColumn<float>("tilt");
+    QTest::addColumn<float>("fov");
+    QTest::addColumn<double>("expectedPan");
+
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("plain") << 30.5f << -12.0f << 65.0f << 30.5;
+    QTest::newRow("NaN pan") << std::numeric_limits<float>::quiet_NaN() << 10.0f << 50.0f << 0.0;
+    QTest::newRow("infinite pan") << inf << 10.0f << 50.0f << 0.0;
+    QTest::newRow("negative infinite pan") << -inf << 10.0f << 50.0f << 0.0;
+}
+
+void TestQtvrReader::angles()
+{
+    QFETCH(float, pan);
+    QFETCH(float, tilt);
+    QFETCH(float, fov);
+    QFETCH(double, expectedPan);
+    for (int layout = 0; layout < 4; ++layout) {
+        PanoSampleOptions options = panoOptions(layout, 1);
+        options.defaultPan = pan;
+        options.defaultTilt = tilt;
+        options.defaultFieldOfView = fov;
+        QtvrPano pano;
+        QCOMPARE(hl::readQtvrPano(write(buildMovie(cubic(1, options))), &pano), QtvrResult::Ok);
+        QCOMPARE(pano.defaultPan, expectedPan);
+        QCOMPARE(pano.defaultTilt, double(tilt));
+        QCOMPARE(pano.defaultFieldOfView, double(fov));
+    }
+}
+
+void TestQtvrReader::movieHeaderSizeLimit()
+{
+    MovieSpec spec = cubic();
+    spec.moovPadding = 64 * 1024 * 1024 - int(movieHeaderAtom(buildMovie(spec)).size());
+    QByteArray movie = buildMovie(spec);
+    QCOMPARE(movieHeaderAtom(movie).size(), 64 * 1024 * 1024);
+    QCOMPARE(hl::readQtvrPano(write(movie), nullptr), QtvrResult::Ok);
+    spec.moovPadding += 1;
+    movie = buildMovie(spec);
+    QCOMPARE(hl::readQtvrPano(write(movie), nullptr), QtvrResult::Damaged);
+}
+
+void TestQtvrReader::untouchedOnFailure()
+{
+    QtvrPano pano;
+    pano.faceWidth = 7;
+    pano.defaultPan = 3.0;
+    QCOMPARE(hl::readQtvrPano(m_dir.filePath(QStringLiteral("missing.mov")), &pano),
+        QtvrResult::NotReadable);
+    MovieSpec spec = cubic();
+    imageTrack(spec).codec = "rle ";
+    QCOMPARE(hl::readQtvrPano(write(buildMovie(spec)), &pano), QtvrResult::UnsupportedCodec);
+    QCOMPARE(pano.faceWidth, 7);
+    QCOMPARE(pano.defaultPan, 3.0);
+
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(write(buildMovie(cubic()))), QtvrResult::Ok);
+    QCOMPARE(cache.pano().faceWidth, 32);
+    QVERIFY(!cache.face(0).isNull());
+    QCOMPARE(cache.open(write(buildMovie(spec))), QtvrResult::UnsupportedCodec);
+    QCOMPARE(cache.pano().faceWidth, -1);
+    QCOMPARE(cache.pano().tilesPerSide, 1);
+    QVERIFY(cache.face(0).isNull());
+}
+
+void TestQtvrReader::equirectSize_data()
+{
+    QTest::addColumn<int>("faceWidth");
+    QTest::addColumn<int>("faceHeight");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("square") << 1024 << 1024 << QSize(4096, 2048);
+    QTest::newRow("taller than wide") << 1000 << 900 << QSize(4000, 2000);
+    QTest::newRow("height 0") << 1000 << 0 << QSize(-1, -1);
+    QTest::newRow("width -1") << -1 << 100 << QSize(-1, -1);
+}
+
+void TestQtvrReader::equirectSize()
+{
+    QFETCH(int, faceWidth);
+    QFETCH(int, faceHeight);
+    QFETCH(QSize, expected);
+    QtvrPano pano;
+    pano.faceWidth = faceWidth;
+    pano.faceHeight = faceHeight;
+    QCOMPARE(hl::qtvrEquirectSize(pano), expected);
+}
+
+void TestQtvrReader::movieExtension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("movie");
+    QTest::newRow("mov") << "/a/b/pano.mov" << true;
+    QTest::newRow("MOV") << "/a/b/PANO.MOV" << true;
+    QTest::newRow("QT") << "c:/x/pano.QT" << true;
+    QTest::newRow("qtvr") << "pano.qtvr" << true;
+    QTest::newRow("mp4") << "pano.mp4" << false;
+    QTest::newRow("mov.jpg") << "pano.mov.jpg" << false;
+    QTest::newRow("no suffix") << "/dir.mov/pano" << false;
+}
+
+void TestQtvrReader::movieExtension()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, movie);
+    QCOMPARE(hl::hasMovieExtension(path), movie);
+}
+
+QTEST_GUILESS_MAIN(TestQtvrReader)
+#include "test_qtvr_reader.moc"
