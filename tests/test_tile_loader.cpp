@@ -1,0 +1,565 @@
+#include "model/tile_grid.h"
+#include "sources/image_formats.h"
+#include "sources/qtvr_reader.h"
+#include "sources/tile_loader.h"
+#include "tests/support/face_images.h"
+#include "tests/support/qtvr_writer.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+using hl::TileDecodeMode;
+using hl::TileGrid;
+using hl::TileLoader;
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+
+// Every pixel differs from its neighbours, so a tile cut from the wrong place never matches.
+QImage makeDetailImage(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb((x * 5 + y * 3 + seed) & 255, ((x ^ y) * 7 + seed * 3) & 255,
+                ((x / 4) * (y / 4) + seed * 11) & 255);
+    }
+    return image;
+}
+
+QString writeImage(const QTemporaryDir& dir, const QString& name, const QImage& image)
+{
+    const QString path = dir.filePath(name);
+    return image.save(path, nullptr, 90) ? path : QString();
+}
+
+QString writeBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    return hl::test::writeFile(path, bytes) ? path : QString();
+}
+
+QImage decodeWhole(const QString& path)
+{
+    QImageReader reader(path);
+    return reader.read();
+}
+
+QRect tileRect(const TileGrid& grid, int index)
+{
+    return grid.clipRect(index % grid.columns, index / grid.columns);
+}
+
+hl::QtvrPano givenPano(int faceSize)
+{
+    hl::QtvrPano pano;
+    pano.faceWidth = faceSize;
+    pano.faceHeight = faceSize;
+    return pano;
+}
+
+struct Load
+{
+    explicit Load(TileLoader* loader)
+        : ready(loader, &TileLoader::tileReady)
+        , finished(loader, &TileLoader::finished)
+    { }
+    QSignalSpy ready;
+    QSignalSpy finished;
+
+    int index(int i) const { return ready.at(i).at(0).toInt(); }
+    QImage image(int i) const { return ready.at(i).at(1).value<QImage>(); }
+    int tileCount() const { return finished.at(0).at(0).toInt(); }
+    QString error() const { return finished.at(0).at(1).toString(); }
+};
+
+} // namespace
+
+class TestTileLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void cropTile_data();
+    void cropTile();
+    void decodeModeFor_data();
+    void decodeModeFor();
+
+    void clipRectTilesMatchWholeDecode();
+    void wholeImageDeliversCentreOutThreeAtATime();
+    void unreadableFileFailsEveryTile();
+    void finishesInsideStart_data();
+    void finishesInsideStart();
+    void qtvrMovie_data();
+    void qtvrMovie();
+    void someTilesFail_data();
+    void someTilesFail();
+    void cancelReleasesWaitingWholeImageJob();
+    void cancelFromTileReadyEndsTheLoad();
+    void secondStartDropsFirstLoad();
+    void destroyWhileJobsRun_data();
+    void destroyWhileJobsRun();
+    void allocationLimit_data();
+    void allocationLimit();
+
+private:
+    QTemporaryDir m_dir;
+    int m_allocationLimit = 0;
+};
+
+void TestTileLoader::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_allocationLimit = QImageReader::allocationLimit();
+}
+
+void TestTileLoader::cleanup()
+{
+    QImageReader::setAllocationLimit(m_allocationLimit);
+}
+
+void TestTileLoader::cropTile_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("inside") << QImage::Format_RGB32 << QRect(10, 5, 20, 10) << QRect(10, 5, 20, 10);
+    QTest::newRow("past right and bottom")
+        << QImage::Format_ARGB32 << QRect(50, 30, 64, 64) << QRect(50, 30, 30, 10);
+    QTest::newRow("past left and top")
+        << QImage::Format_Grayscale8 << QRect(-8, -4, 16, 8) << QRect(0, 0, 8, 4);
+    QTest::newRow("whole image") << QImage::Format_RGBA8888 << QRect(0, 0, 80, 40)
+                                 << QRect(0, 0, 80, 40);
+    QTest::newRow("right of the image") << QImage::Format_RGB32 << QRect(80, 0, 10, 10) << QRect();
+    QTest::newRow("below the image") << QImage::Format_RGB32 << QRect(0, 40, 10, 10) << QRect();
+    QTest::newRow("empty rectangle") << QImage::Format_RGB32 << QRect(5, 5, 0, 0) << QRect();
+}
+
+void TestTileLoader::cropTile()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(QRect, rect);
+    QFETCH(QRect, expected);
+
+    const QImage source = makeDetailImage(80, 40, 1).convertToFormat(format);
+    const QImage tile = hl::cropTile(source, rect);
+    if (expected.isNull()) {
+        QVERIFY(tile.isNull());
+        return;
+    }
+    QCOMPARE(tile.format(), QImage::Format_RGBA8888);
+    QCOMPARE(tile.size(), expected.size());
+    QCOMPARE(tile, source.copy(expected).convertToFormat(QImage::Format_RGBA8888));
+}
+
+void TestTileLoader::decodeModeFor_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TileDecodeMode>("mode");
+
+    const QImage image = makeDetailImage(64, 32, 2);
+    auto encoded = [&image](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray movie
+        = hl::test::buildMovie(hl::test::cubicMovie(hl::test::makeFaceImages(32), 1));
+
+    QTest::newRow("jpeg") << "a.jpg" << encoded("JPEG") << TileDecodeMode::ClipRect;
+    QTest::newRow("png") << "a.png" << encoded("PNG") << TileDecodeMode::WholeImage;
+    QTest::newRow("png named jpg") << "b.jpg" << encoded("PNG") << TileDecodeMode::WholeImage;
+    QTest::newRow("garbage") << "c.jpg" << QByteArray(500, 'x') << TileDecodeMode::WholeImage;
+    QTest::newRow("missing") << "" << QByteArray() << TileDecodeMode::WholeImage;
+    QTest::newRow("movie") << "d.mov" << movie << TileDecodeMode::Qtvr;
+    QTest::newRow("movie upper case") << "e.QTVR" << movie << TileDecodeMode::Qtvr;
+    QTest::newRow("movie without extension") << "f.bin" << movie << TileDecodeMode::WholeImage;
+    QTest::newRow("image named mov") << "g.mov" << encoded("PNG") << TileDecodeMode::WholeImage;
+}
+
+void TestTileLoader::decodeModeFor()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(TileDecodeMode, mode);
+
+    const QString path
+        = name.isEmpty() ? m_dir.filePath("missing.jpg") : writeBytes(m_dir, name, bytes);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(hl::tileDecodeModeFor(path), mode);
+}
+
+void TestTileLoader::clipRectTilesMatchWholeDecode()
+{
+    const QString path = writeImage(m_dir, "clip.jpg", makeDetailImage(640, 320, 3));
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(hl::tileDecodeModeFor(path), TileDecodeMode::ClipRect);
+    const QImage whole = decodeWhole(path);
+    QVERIFY(!whole.isNull());
+
+    const TileGrid grid(640, 320, 128); // 5 x 3, last row 64 high
+    TileLoader loader;
+    Load load(&loader);
+    loader.start(path, grid, hl::QtvrPano());
+    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+
+    QCOMPARE(load.tileCount(), 15);
+    QCOMPARE(load.error(), QString());
+    QCOMPARE(load.ready.count(), 15);
+    QSet<int> seen;
+    for (int i = 0; i < load.ready.count(); ++i) {
+        const int index = load.index(i);
+        QVERIFY(!seen.contains(index));
+        seen.insert(index);
+        const QImage tile = load.image(i);
+        QCOMPARE(tile.format(), QImage::Format_RGBA8888);
+        QCOMPARE(tile, whole.copy(tileRect(grid, index)).convertToFormat(QImage::Format_RGBA8888));
+    }
+    QCOMPARE(seen.size(), 15);
+}
+
+void TestTileLoader::wholeImageDeliversCentreOutThreeAtATime()
+{
+    const QImage source = makeDetailImage(256, 128, 4);
+    const QString path = writeImage(m_dir, "paced.png", source);
+    QVERIFY(!path.isEmpty());
+
+    const TileGrid grid(256, 128, 64); // 4 x 2
+    TileLoader loader;
+    Load load(&loader);
+    loader.start(path, grid, hl::QtvrPano());
+
+    // Results posted while the GUI thread sleeps wait in its queue; posting more than three needs
+    // a completion first. Results posted while a batch is delivered wait for the next batch.
+    const QList<int> batches { 3, 6, 8 };
+    for (const int delivered : batches) {
+        QThread::msleep(300);
+        QCoreApplication::sendPostedEvents(&loader, QEvent::MetaCall);
+        QCOMPARE(load.ready.count(), delivered);
+    }
+    QCOMPARE(load.finished.count(), 1);
+    QCOMPARE(load.tileCount(), 8);
+    QCOMPARE(load.error(), QString());
+
+    const QList<int> order = grid.centerOutOrder();
+    for (int i = 0; i < order.size(); ++i) {
+        QCOMPARE(load.index(i), order.at(i));
+        QCOMPARE(load.image(i),
+            source.copy(tileRect(grid, order.at(i))).convertToFormat(QImage::Format_RGBA8888));
+    }
+}
+
+void TestTileLoader::unreadableFileFailsEveryTile()
+{
+    const QString path = writeBytes(m_dir, "noise.jpg", QByteArray(4096, '\x5a'));
+    QVERIFY(!path.isEmpty());
+
+    TileLoader loader;
+    Load load(&loader);
+    loader.start(path, TileGrid(300, 150, 100), hl::QtvrPano());
+    QCOMPARE(load.finished.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+    QCOMPARE(load.tileCount(), 6);
+    QCOMPARE(load.error(), QStringLiteral("The image could not be decoded."));
+    QCOMPARE(load.ready.count(), 0);
+}
+
+void TestTileLoader::finishesInsideStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<TileGrid>("grid");
+    QTest::addColumn<hl::QtvrPano>("pano");
+    QTest::addColumn<int>("tileCount");
+    QTest::addColumn<QString>("error");
+
+    const QString dimensions = QStringLiteral("Cannot read image dimensions.");
+    QTest::newRow("0 x 0") << "small.png" << TileGrid(0, 0, 2048) << hl::QtvrPano() << 0
+                           << dimensions;
+    QTest::newRow("no height") << "small.png" << TileGrid(512, 0, 256) << hl::QtvrPano() << 0
+                               << dimensions;
+    QTest::newRow("negative width")
+        << "small.png" << TileGrid(-4, 256, 256) << hl::QtvrPano() << 0 << dimensions;
+    TileGrid noColumns(512, 256, 256);
+    noColumns.columns = 0;
+    QTest::newRow("sized, no tiles")
+        << "small.png" << noColumns << hl::QtvrPano() << 0 << QString();
+    QTest::newRow("movie that cannot be opened")
+        << "broken.mov" << TileGrid(128, 64, 32) << givenPano(32) << 8
+        << QStringLiteral("The image could not be decoded.");
+}
+
+void TestTileLoader::finishesInsideStart()
+{
+    QFETCH(QString, name);
+    QFETCH(TileGrid, grid);
+    QFETCH(hl::QtvrPano, pano);
+    QFETCH(int, tileCount);
+    QFETCH(QString, error);
+
+    QByteArray broken = hl::test::buildMovie(hl::test::cubicMovie(hl::test::makeFaceImages(32), 1));
+    broken.truncate(64);
+    QVERIFY(!writeBytes(m_dir, "broken.mov", broken).isEmpty());
+    QVERIFY(!writeImage(m_dir, "small.png", makeDetailImage(512, 256, 5)).isEmpty());
+
+    TileLoader loader;
+    Load load(&loader);
+    loader.start(m_dir.filePath(name), grid, pano);
+    QCOMPARE(load.finished.count(), 1);
+    QCOMPARE(load.tileCount(), tileCount);
+    QCOMPARE(load.error(), error);
+    QTest::qWait(100);
+    QCOMPARE(load.finished.count(), 1);
+    QCOMPARE(load.ready.count(), 0);
+}
+
+void TestTileLoader::qtvrMovie_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("describe");
+    QTest::addColumn<bool>("decoded");
+
+    QTest::newRow("movie extension") << "cube.mov" << false << true;
+    QTest::newRow("description given") << "cube.mov" << true << true;
+    // With the description the file is not probed, so its name does not matter.
+    QTest::newRow("description given, other name") << "cube.dat" << true << true;
+    QTest::newRow("no description, other name") << "cube.bin" << false << false;
+}
+
+void TestTileLoader::qtvrMovie()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, describe);
+    QFETCH(bool, decoded);
+
+    const int faceSize = 64;
+    const QString path = m_dir.filePath(name);
+    QVERIFY(hl::test::writeCubicMovie(path, hl::test::makeFaceImages(faceSize), 2));
+
+    hl::QtvrPano pano;
+    if (describe)
+        QCOMPARE(hl::readQtvrPano(path, &pano), hl::QtvrResult::Ok);
+    const QSize size(4 * faceSize, 2 * faceSize);
+    const TileGrid grid(size.width(), size.height(), 48); // 6 x 3, last column and row narrower
+
+    TileLoader loader;
+    Load load(&loader);
+    loader.start(path, grid, pano);
+    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+    QCOMPARE(load.tileCount(), 18);
+    if (!decoded) {
+        QCOMPARE(load.error(), QStringLiteral("The image could not be decoded."));
+        QCOMPARE(load.ready.count(), 0);
+        return;
+    }
+    QCOMPARE(load.error(), QString());
+    QCOMPARE(load.ready.count(), 18);
+
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(path), hl::QtvrResult::Ok);
+    const std::function<QImage(int)> faces = [&cache](int face) { return cache.face(face); };
+    QSet<int> seen;
+    for (int i = 0; i < load.ready.count(); ++i) {
+        const int index = load.index(i);
+        seen.insert(index);
+        const QImage tile = load.image(i);
+        QCOMPARE(tile.format(), QImage::Format_RGBA8888);
+        QCOMPARE(tile, hl::buildQtvrTile(faces, size, tileRect(grid, index)));
+    }
+    QCOMPARE(seen.size(), 18);
+}
+
+void TestTileLoader::someTilesFail_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<TileGrid>("grid");
+    QTest::addColumn<int>("failed");
+
+    // The grid claims more than the 300 x 200 file holds: tiles beyond it have nothing to show.
+    QTest::newRow("whole image") << "part.png" << TileGrid(400, 200, 100) << 2;
+    QTest::newRow("clip rectangles") << "part.jpg" << TileGrid(400, 400, 100) << 10;
+}
+
+void TestTileLoader::someTilesFail()
+{
+    QFETCH(QString, name);
+    QFETCH(TileGrid, grid);
+    QFETCH(int, failed);
+
+    const QString path = writeImage(m_dir, name, makeDetailImage(300, 200, 6));
+    QVERIFY(!path.isEmpty());
+    const QImage whole = decodeWhole(path);
+    const int total = grid.columns * grid.rows;
+
+    TileLoader loader;
+    Load load(&loader);
+    loader.start(path, grid, hl::QtvrPano());
+    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+    QCOMPARE(load.tileCount(), total);
+    QCOMPARE(load.error(),
+        QStringLiteral("%1 of %2 tiles could not be decoded.").arg(failed).arg(total));
+    QCOMPARE(load.ready.count(), total - failed);
+    for (int i = 0; i < load.ready.count(); ++i) {
+        const QRect rect = tileRect(grid, load.index(i));
+        QVERIFY(whole.rect().contains(rect));
+        QCOMPARE(load.image(i), whole.copy(rect).convertToFormat(QImage::Format_RGBA8888));
+    }
+}
+
+void TestTileLoader::cancelReleasesWaitingWholeImageJob()
+{
+    const QString path = writeImage(m_dir, "cancel.png", makeDetailImage(256, 128, 7));
+    TileLoader loader;
+    Load load(&loader);
+    loader.start(path, TileGrid(256, 128, 64), hl::QtvrPano());
+    QThread::msleep(300); // the job has posted three tiles and holds every slot
+
+    // A second taker of the load's slots must wait too, until the cancel wakes everyone.
+    const int generation = 1;
+    bool granted = true;
+    std::unique_ptr<QThread> probe(
+        QThread::create([&] { granted = loader.waitForDeliverySlot(generation); }));
+    probe->start();
+    QVERIFY(!probe->wait(200));
+    loader.cancel();
+    QVERIFY(probe->wait(kTimeoutMs));
+    QVERIFY(!granted);
+    QVERIFY(!loader.waitForDeliverySlot(generation));
+
+    QTest::qWait(300);
+    QCOMPARE(load.ready.count(), 0);
+    QCOMPARE(load.finished.count(), 0);
+}
+
+void TestTileLoader::cancelFromTileReadyEndsTheLoad()
+{
+    const QString path = writeImage(m_dir, "single.png", makeDetailImage(128, 64, 8));
+    TileLoader loader;
+    Load load(&loader);
+    connect(&loader, &TileLoader::tileReady, &loader, [&loader] { loader.cancel(); });
+    // One tile: its completion is the last one, so only the cancel keeps finished from coming.
+    loader.start(path, TileGrid(128, 64, 128), hl::QtvrPano());
+    QTRY_COMPARE_WITH_TIMEOUT(load.ready.count(), 1, kTimeoutMs);
+    QTest::qWait(200);
+    QCOMPARE(load.finished.count(), 0);
+}
+
+void TestTileLoader::secondStartDropsFirstLoad()
+{
+    const QString first = writeImage(m_dir, "first.jpg", makeDetailImage(1024, 512, 9));
+    const QImage second = makeDetailImage(256, 128, 10);
+    const QString secondPath = writeImage(m_dir, "second.png", second);
+    const TileGrid secondGrid(256, 128, 64);
+
+    TileLoader loader;
+    Load load(&loader);
+    loader.start(first, TileGrid(1024, 512, 64), hl::QtvrPano());
+    QThread::msleep(50); // let the first load's jobs run and post results
+    loader.start(secondPath, secondGrid, hl::QtvrPano());
+    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+    QTest::qWait(300);
+
+    QCOMPARE(load.finished.count(), 1);
+    QCOMPARE(load.tileCount(), 8);
+    QCOMPARE(load.error(), QString());
+    QCOMPARE(load.ready.count(), 8);
+    const QList<int> order = secondGrid.centerOutOrder();
+    for (int i = 0; i < load.ready.count(); ++i) {
+        QCOMPARE(load.index(i), order.at(i));
+        QCOMPARE(load.image(i),
+            second.copy(tileRect(secondGrid, order.at(i)))
+                .convertToFormat(QImage::Format_RGBA8888));
+    }
+}
+
+void TestTileLoader::destroyWhileJobsRun_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("pauseMs");
+
+    QTest::newRow("clip rectangles") << "busy.jpg" << 20;
+    // The whole-image job is blocked on its slots by then; only the destructor can release it.
+    QTest::newRow("whole image waiting") << "busy.png" << 300;
+}
+
+void TestTileLoader::destroyWhileJobsRun()
+{
+    QFETCH(QString, name);
+    QFETCH(int, pauseMs);
+
+    const QString path = writeImage(m_dir, name, makeDetailImage(1024, 512, 11));
+    const TileGrid grid(1024, 512, 64);
+    auto* loader = new TileLoader;
+    int received = 0;
+    connect(loader, &TileLoader::tileReady, this, [&received] { ++received; });
+    loader->start(path, grid, hl::QtvrPano());
+    QThread::msleep(pauseMs);
+    QCoreApplication::processEvents();
+    QVERIFY(received < grid.columns * grid.rows);
+    delete loader;
+    // Results queued before the destruction must have gone with the loader.
+    QCoreApplication::processEvents();
+    QTest::qWait(100);
+    QVERIFY(received < grid.columns * grid.rows);
+}
+
+void TestTileLoader::allocationLimit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("limitMb");
+    QTest::addColumn<int>("tileSize");
+    QTest::addColumn<bool>("decoded");
+
+    // 2048 x 1024 decodes to 8 MiB, over both limits.
+    QTest::newRow("whole image") << "limit.png" << 4 << 512 << false;
+    QTest::newRow("clip tiles over the limit") << "limit.jpg" << 1 << 1024 << false;
+    QTest::newRow("clip tiles under the limit") << "limit.jpg" << 4 << 256 << true;
+}
+
+void TestTileLoader::allocationLimit()
+{
+    QFETCH(QString, name);
+    QFETCH(int, limitMb);
+    QFETCH(int, tileSize);
+    QFETCH(bool, decoded);
+
+    const QString path = writeImage(m_dir, name, makeDetailImage(2048, 1024, 12));
+    QVERIFY(!path.isEmpty());
+    QImageReader::setAllocationLimit(limitMb);
+    const TileGrid grid(2048, 1024, tileSize);
+    const int total = grid.columns * grid.rows;
+
+    TileLoader loader;
+    Load load(&loader);
+    loader.start(path, grid, hl::QtvrPano());
+    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+    QCOMPARE(load.tileCount(), total);
+    if (decoded) {
+        QCOMPARE(load.error(), QString());
+        QCOMPARE(load.ready.count(), total);
+    } else {
+        QCOMPARE(load.error(), QStringLiteral("The image could not be decoded."));
+        QCOMPARE(load.ready.count(), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTileLoader)
+#include "test_tile_loader.moc"
