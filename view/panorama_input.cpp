@@ -43,8 +43,13 @@ void PanoramaWidget::syncAnimationTimer()
 int PanoramaWidget::animationIntervalMs() const
 {
     const QScreen* s = screen();
-    if (s && s->refreshRate() > 1.0)
-        return std::max(int(1000.0 / s->refreshRate()), 1);
+    return intervalForRefreshRate(s ? s->refreshRate() : 0.0);
+}
+
+int PanoramaWidget::intervalForRefreshRate(double rate)
+{
+    if (rate > 1.0)
+        return std::max(int(1000.0 / rate), 1);
     return kDefaultIntervalMs;
 }
 

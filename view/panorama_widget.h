@@ -124,6 +124,7 @@ private:
     void advanceAnimation();
     double secondsSinceLastFrame();
     int animationIntervalMs() const;
+    static int intervalForRefreshRate(double rate);
     void zoomByFactor(double factor);
     void updateArrowPan();
     void updateCursor();
