@@ -99,9 +99,9 @@ QByteArray panoSample(const PanoSampleOptions& options)
 
 namespace {
 
-QByteArray fixed32(double value)
+QByteArray fixed32(int value)
 {
-    return be32(quint32(qint32(value * 65536.0)));
+    return be32(quint32(value) << 16);
 }
 
 QByteArray trackHeader(const MovieTrack& track)

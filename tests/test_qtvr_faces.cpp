@@ -1,0 +1,625 @@
+#include "sources/qtvr_reader.h"
+#include "tests/support/equirect_image.h"
+#include "tests/support/face_images.h"
+#include "tests/support/qtvr_writer.h"
+
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using hl::QtvrResult;
+using namespace hl::test;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The face table and formulas written out plainly, as a reference for the resampler.
+const double kNormal[6][3]
+    = { { 0, 0, -1 }, { 1, 0, 0 }, { 0, 0, 1 }, { -1, 0, 0 }, { 0, 1, 0 }, { 0, -1, 0 } };
+const double kRight[6][3]
+    = { { 1, 0, 0 }, { 0, 0, 1 }, { -1, 0, 0 }, { 0, 0, -1 }, { 1, 0, 0 }, { 1, 0, 0 } };
+const double kDown[6][3]
+    = { { 0, -1, 0 }, { 0, -1, 0 }, { 0, -1, 0 }, { 0, -1, 0 }, { 0, 0, -1 }, { 0, 0, 1 } };
+
+double dot3(const double* a, const double* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+void directionAt(double u, double v, double* d)
+{
+    const double lambda = (u - 0.5) * 2.0 * kPi;
+    const double phi = (0.5 - v) * kPi;
+    d[0] = std::sin(lambda) * std::cos(phi);
+    d[1] = std::sin(phi);
+    d[2] = -std::cos(lambda) * std::cos(phi);
+}
+
+hl::CubeSample referenceSample(double u, double v)
+{
+    double d[3];
+    directionAt(u, v, d);
+    double best = -2;
+    int face = 0;
+    for (int f = 0; f < 6; ++f) {
+        if (dot3(kNormal[f], d) > best) {
+            best = dot3(kNormal[f], d);
+            face = f;
+        }
+    }
+    const double m = std::max(best, 1e-9);
+    const double s = std::clamp(0.5 + 0.5 * dot3(kRight[face], d) / m, 0.0, 1.0);
+    const double t = std::clamp(0.5 + 0.5 * dot3(kDown[face], d) / m, 0.0, 1.0);
+    return { face, s, t };
+}
+
+QImage referenceTile(const std::array<QImage, 6>& faces, QSize size, QRect rect)
+{
+    const int w = std::min(size.width() - rect.x(), rect.width());
+    const int h = std::min(size.height() - rect.y(), rect.height());
+    QImage out(w, h, QImage::Format_RGBA8888);
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            const hl::CubeSample c = referenceSample(
+                (rect.x() + i + 0.5) / size.width(), (rect.y() + j + 0.5) / size.height());
+            const QImage& face = faces[c.face];
+            uchar* px = out.scanLine(j) + 4 * i;
+            if (face.isNull()) {
+                px[0] = px[1] = px[2] = 0;
+                px[3] = 255;
+                continue;
+            }
+            const int fw = face.width();
+            const int fh = face.height();
+            const double fx = c.s * fw - 0.5;
+            const double fy = c.t * fh - 0.5;
+            const int x0 = std::clamp(int(std::floor(fx)), 0, fw - 1);
+            const int y0 = std::clamp(int(std::floor(fy)), 0, fh - 1);
+            const int x1 = std::min(x0 + 1, fw - 1);
+            const int y1 = std::min(y0 + 1, fh - 1);
+            const double wx = std::clamp(fx - x0, 0.0, 1.0);
+            const double wy = std::clamp(fy - y0, 0.0, 1.0);
+            const QRgb p[4] = { face.pixel(x0, y0), face.pixel(x1, y0), face.pixel(x0, y1),
+                face.pixel(x1, y1) };
+            for (int k = 0; k < 3; ++k) {
+                const int shift = 16 - 8 * k;
+                auto ch = [&](int n) { return double((p[n] >> shift) & 0xff); };
+                const double top = ch(0) + (ch(1) - ch(0)) * wx;
+                const double bottom = ch(2) + (ch(3) - ch(2)) * wx;
+                px[k] = uchar(std::clamp(std::round(top + (bottom - top) * wy), 0.0, 255.0));
+            }
+            px[3] = 255;
+        }
+    }
+    return out;
+}
+
+std::array<QImage, 6> noiseFaces(int width, int height, QImage::Format format)
+{
+    QRandomGenerator random(1234);
+    std::array<QImage, 6> faces;
+    for (QImage& face : faces) {
+        QImage argb(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                argb.setPixel(x, y, random.generate() | 0xff000000u);
+        }
+        face = argb.convertToFormat(format);
+    }
+    return faces;
+}
+
+// Faces of a cube seen from the centre of an equirectangular image, sampled bilinearly.
+std::array<QImage, 6> facesFromEquirect(const QImage& source, int size)
+{
+    std::array<QImage, 6> faces;
+    for (int f = 0; f < 6; ++f) {
+        QImage face(size, size, QImage::Format_RGB32);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const double a = 2.0 * (x + 0.5) / size - 1.0;
+                const double b = 2.0 * (y + 0.5) / size - 1.0;
+                double d[3];
+                for (int k = 0; k < 3; ++k)
+                    d[k] = kNormal[f][k] + a * kRight[f][k] + b * kDown[f][k];
+                const double lambda = std::atan2(d[0], -d[2]);
+                const double phi = std::atan2(d[1], std::hypot(d[0], d[2]));
+                const double sx = (lambda / (2 * kPi) + 0.5) * source.width() - 0.5;
+                const double sy = (0.5 - phi / kPi) * source.height() - 0.5;
+                const int x0 = int(std::floor(sx));
+                const int y0 = std::clamp(int(std::floor(sy)), 0, source.height() - 1);
+                const int y1 = std::min(y0 + 1, source.height() - 1);
+                const double wx = sx - x0;
+                const double wy = std::clamp(sy - y0, 0.0, 1.0);
+                const int w = source.width();
+                const QRgb p[4] = { source.pixel((x0 % w + w) % w, y0),
+                    source.pixel(((x0 + 1) % w + w) % w, y0), source.pixel((x0 % w + w) % w, y1),
+                    source.pixel(((x0 + 1) % w + w) % w, y1) };
+                int rgb[3];
+                for (int k = 0; k < 3; ++k) {
+                    const int shift = 16 - 8 * k;
+                    auto ch = [&](int n) { return double((p[n] >> shift) & 0xff); };
+                    const double top = ch(0) + (ch(1) - ch(0)) * wx;
+                    const double bottom = ch(2) + (ch(3) - ch(2)) * wx;
+                    rgb[k] = int(std::lround(top + (bottom - top) * wy));
+                }
+                face.setPixel(x, y, qRgb(rgb[0], rgb[1], rgb[2]));
+            }
+        }
+        faces[f] = face;
+    }
+    return faces;
+}
+
+double psnr(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (int shift : { 16, 8, 0 }) {
+                const double e = double((p >> shift) & 0xff) - double((q >> shift) & 0xff);
+                sum += e * e;
+            }
+        }
+    }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+QImage assemble(const std::function<QImage(int)>& provider, QSize size, int tile)
+{
+    QImage out(size, QImage::Format_RGBA8888);
+    for (int y = 0; y < size.height(); y += tile) {
+        for (int x = 0; x < size.width(); x += tile) {
+            const QImage part = hl::buildQtvrTile(provider, size, QRect(x, y, tile, tile));
+            for (int j = 0; j < part.height(); ++j)
+                memcpy(out.scanLine(y + j) + 4 * x, part.constScanLine(j), 4 * part.width());
+        }
+    }
+    return out;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 12)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Runs body(i) on count threads that start together.
+void runTogether(int count, const std::function<void(int)>& body)
+{
+    QSemaphore ready;
+    QSemaphore go;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back(QThread::create([&, i] {
+            ready.release();
+            go.acquire();
+            body(i);
+        }));
+        threads.back()->start();
+    }
+    ready.acquire(count);
+    go.release(count);
+    for (auto& thread : threads)
+        thread->wait();
+}
+
+} // namespace
+
+class TestQtvrFaces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cubeSample_data();
+    void cubeSample();
+    void cubeSampleTieGoesToLowerFace();
+    void tileMatchesReference_data();
+    void tileMatchesReference();
+    void tileRectangles_data();
+    void tileRectangles();
+    void providerAskedOncePerTouchedFace();
+    void faceOrientation_data();
+    void faceOrientation();
+    void faceIndexOutOfRange();
+    void faceUnderManyThreads();
+    void cutShortFace();
+    void forgedSizes();
+    void greyscaleAndOffSizeTiles();
+    void roundTrip();
+
+private:
+    QString write(const QByteArray& bytes, const QString& name);
+    QTemporaryDir m_dir;
+};
+
+void TestQtvrFaces::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestQtvrFaces::write(const QByteArray& bytes, const QString& name)
+{
+    const QString path = m_dir.filePath(name);
+    return writeFile(path, bytes) ? path : QString();
+}
+
+void TestQtvrFaces::cubeSample_data()
+{
+    QTest::addColumn<double>("u");
+    QTest::addColumn<double>("v");
+    QTest::addColumn<int>("face");
+    QTest::addColumn<double>("s");
+    QTest::addColumn<double>("t");
+
+    QTest::newRow("front centre") << 0.5 << 0.5 << 0 << 0.5 << 0.5;
+    QTest::newRow("right centre") << 0.75 << 0.5 << 1 << 0.5 << 0.5;
+    QTest::newRow("back centre") << 0.0 << 0.5 << 2 << 0.5 << 0.5;
+    QTest::newRow("left centre") << 0.25 << 0.5 << 3 << 0.5 << 0.5;
+    QTest::newRow("near the top") << 0.3 << 1e-7 << 4 << 0.5 << 0.5;
+    QTest::newRow("near the bottom") << 0.9 << 1.0 - 1e-7 << 5 << 0.5 << 0.5;
+    // 20 degrees right of and above the front centre: tan 20 deg from the middle of the face.
+    const double tan20 = std::tan(20.0 * kPi / 180.0);
+    QTest::newRow("front, right of centre")
+        << 0.5 + 20.0 / 360 << 0.5 << 0 << 0.5 + 0.5 * tan20 << 0.5;
+    QTest::newRow("front, above centre")
+        << 0.5 << 0.5 - 20.0 / 180 << 0 << 0.5 << 0.5 - 0.5 * tan20;
+    QTest::newRow("front, just left of the right face") << 0.625 - 1e-6 << 0.5 << 0 << 1.0 << 0.5;
+    QTest::newRow("right, just past the edge") << 0.625 + 1e-6 << 0.5 << 1 << 0.0 << 0.5;
+    QTest::newRow("up, looking back")
+        << 0.0 << 0.5 - 60.0 / 180 << 4 << 0.5 << 0.5 - 0.5 / std::tan(60.0 * kPi / 180.0);
+    QTest::newRow("down, looking right")
+        << 0.75 << 0.5 + 60.0 / 180 << 5 << 0.5 + 0.5 / std::tan(60.0 * kPi / 180.0) << 0.5;
+}
+
+void TestQtvrFaces::cubeSample()
+{
+    QFETCH(double, u);
+    QFETCH(double, v);
+    QFETCH(int, face);
+    QFETCH(double, s);
+    QFETCH(double, t);
+    const hl::CubeSample sample = hl::cubeSampleAt(u, v);
+    QCOMPARE(sample.face, face);
+    QVERIFY2(std::abs(sample.s - s) < 1e-5, qPrintable(QString::number(sample.s)));
+    QVERIFY2(std::abs(sample.t - t) < 1e-5, qPrintable(QString::number(sample.t)));
+}
+
+void TestQtvrFaces::cubeSampleTieGoesToLowerFace()
+{
+    // 45 degrees up, a hair right of centre: some longitude there makes the front and up
+    // products exactly equal in doubles.
+    const double v = 0.25;
+    double tieU = -1;
+    for (int k = 1; k < 200000 && tieU < 0; ++k) {
+        const double u = 0.5 + k * 1e-10;
+        double d[3];
+        directionAt(u, v, d);
+        if (-d[2] == d[1])
+            tieU = u;
+    }
+    QVERIFY(tieU > 0);
+    const hl::CubeSample sample = hl::cubeSampleAt(tieU, v);
+    QCOMPARE(sample.face, 0);
+    QCOMPARE(sample.t, 0.0);
+}
+
+void TestQtvrFaces::tileMatchesReference_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<int>("nullFace");
+
+    const int rgb32 = QImage::Format_RGB32;
+    QTest::newRow("whole image, RGB32") << rgb32 << QSize(256, 128) << QRect(0, 0, 256, 128) << -1;
+    QTest::newRow("whole image, ARGB32")
+        << int(QImage::Format_ARGB32) << QSize(256, 128) << QRect(0, 0, 256, 128) << -1;
+    QTest::newRow("whole image, RGB888")
+        << int(QImage::Format_RGB888) << QSize(256, 128) << QRect(0, 0, 256, 128) << -1;
+    QTest::newRow("whole image, premultiplied") << int(QImage::Format_ARGB32_Premultiplied)
+                                                << QSize(200, 100) << QRect(0, 0, 200, 100) << -1;
+    QTest::newRow("face 2 missing") << rgb32 << QSize(256, 128) << QRect(0, 0, 256, 128) << 2;
+    QTest::newRow("pole tile") << rgb32 << QSize(1000, 500) << QRect(300, 0, 97, 61) << -1;
+    QTest::newRow("clipped corner tile")
+        << rgb32 << QSize(1000, 500) << QRect(950, 470, 64, 64) << -1;
+    QTest::newRow("odd size") << rgb32 << QSize(333, 171) << QRect(17, 9, 200, 150) << -1;
+}
+
+void TestQtvrFaces::tileMatchesReference()
+{
+    QFETCH(int, format);
+    QFETCH(QSize, size);
+    QFETCH(QRect, rect);
+    QFETCH(int, nullFace);
+    std::array<QImage, 6> faces = noiseFaces(37, 29, QImage::Format(format));
+    if (nullFace >= 0)
+        faces[nullFace] = QImage();
+    const QImage tile = hl::buildQtvrTile([&](int f) { return faces[f]; }, size, rect);
+    QCOMPARE(tile.format(), QImage::Format_RGBA8888);
+    const QImage expected = referenceTile(faces, size, rect);
+    QCOMPARE(tile.size(), expected.size());
+    for (int y = 0; y < tile.height(); ++y) {
+        const int diff = memcmp(tile.constScanLine(y), expected.constScanLine(y), 4 * tile.width());
+        QVERIFY2(diff == 0, qPrintable(QStringLiteral("row %1 differs").arg(y)));
+    }
+}
+
+void TestQtvrFaces::tileRectangles_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QSize>("expected");
+
+    QTest::newRow("clipped to 1024 wide")
+        << QSize(4096, 2048) << QRect(3072, 2040, 2048, 2048) << QSize(1024, 8);
+    QTest::newRow("size 0 x 0") << QSize(0, 0) << QRect(0, 0, 16, 16) << QSize();
+    QTest::newRow("negative size") << QSize(-4, 2) << QRect(0, 0, 16, 16) << QSize();
+    QTest::newRow("invalid rectangle") << QSize(64, 32) << QRect(10, 10, -5, 4) << QSize();
+    QTest::newRow("right of the image") << QSize(64, 32) << QRect(64, 0, 16, 16) << QSize();
+    QTest::newRow("below the image") << QSize(64, 32) << QRect(0, 40, 16, 16) << QSize();
+    QTest::newRow("one pixel") << QSize(64, 32) << QRect(63, 31, 16, 16) << QSize(1, 1);
+}
+
+void TestQtvrFaces::tileRectangles()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, rect);
+    QFETCH(QSize, expected);
+    const std::array<QImage, 6> faces = makeFaceImages(16);
+    const QImage tile = hl::buildQtvrTile([&](int f) { return faces[f]; }, size, rect);
+    QCOMPARE(tile.isNull(), expected.isEmpty());
+    if (!tile.isNull())
+        QCOMPARE(tile.size(), expected);
+}
+
+void TestQtvrFaces::providerAskedOncePerTouchedFace()
+{
+    const std::array<QImage, 6> faces = makeFaceImages(16);
+    QList<int> asked;
+    const auto provider = [&](int f) {
+        asked.append(f);
+        return f == 1 ? QImage() : faces[f];
+    };
+    // Longitudes 9 to 81 degrees right of the front, within 10 degrees of the horizon.
+    const QImage tile = hl::buildQtvrTile(provider, QSize(400, 200), QRect(210, 90, 80, 20));
+    QVERIFY(!tile.isNull());
+    std::sort(asked.begin(), asked.end());
+    QCOMPARE(asked, QList<int>({ 0, 1 }));
+    // The right half of the tile lies on the missing face: opaque black.
+    QCOMPARE(tile.pixel(79, 10), qRgba(0, 0, 0, 255));
+    QVERIFY(tile.pixel(0, 10) != qRgba(0, 0, 0, 255));
+}
+
+void TestQtvrFaces::faceOrientation_data()
+{
+    QTest::addColumn<int>("tilesPerSide");
+    QTest::newRow("one tile per side") << 1;
+    QTest::newRow("two tiles per side") << 2;
+    QTest::newRow("four tiles per side") << 4;
+}
+
+// Every face comes back with its own colours and quadrants where the writer put them.
+void TestQtvrFaces::faceOrientation()
+{
+    QFETCH(int, tilesPerSide);
+    const QString path = write(buildMovie(cubicMovie(makeFaceImages(64), tilesPerSide)),
+        QStringLiteral("orientation.mov"));
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(path), QtvrResult::Ok);
+    QCOMPARE(cache.pano().tilesPerSide, tilesPerSide);
+    for (int f = 0; f < 6; ++f) {
+        const QImage face = cache.face(f);
+        QCOMPARE(face.format(), QImage::Format_RGB32);
+        QCOMPARE(face.size(), QSize(64, 64));
+        const QPoint centres[4] = { { 16, 16 }, { 48, 16 }, { 16, 48 }, { 48, 48 } };
+        for (int q = 0; q < 4; ++q) {
+            QVERIFY2(near(face.pixelColor(centres[q]), faceQuadrantColor(f, q)),
+                qPrintable(QStringLiteral("face %1 quadrant %2").arg(f).arg(q)));
+        }
+    }
+
+    // Through the resampler: the centre of each face's equirectangular area and the up and
+    // down faces' quadrants next to the front.
+    const QSize size = hl::qtvrEquirectSize(cache.pano());
+    const QImage whole = assemble([&](int f) { return cache.face(f); }, size, 128);
+    const struct
+    {
+        double u, v;
+        int face, quadrant;
+    } probes[] = { { 0.5 - 0.02, 0.5 - 0.04, 0, 0 }, { 0.75 + 0.02, 0.5 + 0.04, 1, 3 },
+        { 0.02, 0.5 - 0.04, 2, 1 }, { 0.25 - 0.02, 0.5 + 0.04, 3, 2 }, { 0.5 - 0.02, 0.2, 4, 2 },
+        { 0.5 + 0.02, 0.8, 5, 1 } };
+    for (const auto& probe : probes) {
+        const QColor got
+            = whole.pixelColor(int(probe.u * size.width()), int(probe.v * size.height()));
+        QVERIFY2(near(got, faceQuadrantColor(probe.face, probe.quadrant)),
+            qPrintable(QStringLiteral("face %1").arg(probe.face)));
+    }
+}
+
+void TestQtvrFaces::faceIndexOutOfRange()
+{
+    hl::QtvrFaceCache cache;
+    QVERIFY(cache.face(6).isNull());
+    QVERIFY(cache.face(-1).isNull());
+    QCOMPARE(cache.open(
+                 write(buildMovie(cubicMovie(makeFaceImages(16), 1)), QStringLiteral("range.mov"))),
+        QtvrResult::Ok);
+    QVERIFY(cache.face(6).isNull());
+    QVERIFY(cache.face(-1).isNull());
+    QVERIFY(!cache.face(5).isNull());
+}
+
+void TestQtvrFaces::faceUnderManyThreads()
+{
+    const QString path
+        = write(buildMovie(cubicMovie(makeFaceImages(256), 2)), QStringLiteral("threads.mov"));
+    constexpr int kThreads = 12;
+
+    // The same face asked at once: one decode, one image for everyone.
+    {
+        hl::QtvrFaceCache cache;
+        QCOMPARE(cache.open(path), QtvrResult::Ok);
+        std::array<QImage, kThreads> images;
+        runTogether(kThreads, [&](int i) { images[i] = cache.face(2); });
+        QVERIFY(!images[0].isNull());
+        for (const QImage& image : images)
+            QCOMPARE(image.cacheKey(), images[0].cacheKey());
+        QCOMPARE(cache.face(2).cacheKey(), images[0].cacheKey());
+    }
+
+    // All faces in every order from every thread: each face decoded once, all of them right.
+    {
+        hl::QtvrFaceCache cache;
+        QCOMPARE(cache.open(path), QtvrResult::Ok);
+        std::array<std::array<qint64, 6>, kThreads> keys {};
+        runTogether(kThreads, [&](int i) {
+            for (int k = 0; k < 6; ++k) {
+                const int f = (i + k) % 6;
+                const QImage face = cache.face(f);
+                keys[i][f] = face.isNull() ? 0 : face.cacheKey();
+            }
+        });
+        for (int f = 0; f < 6; ++f) {
+            QVERIFY(keys[0][f] != 0);
+            for (int i = 1; i < kThreads; ++i)
+                QCOMPARE(keys[i][f], keys[0][f]);
+            QVERIFY(near(cache.face(f).pixelColor(200, 60), faceQuadrantColor(f, 1)));
+        }
+    }
+}
+
+// The last tile image of face 5 is cut short at the end of the file.
+void TestQtvrFaces::cutShortFace()
+{
+    MovieSpec spec = cubicMovie(makeFaceImages(64), 2);
+    spec.moovFirst = true;
+    spec.truncateBy = 40;
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(write(buildMovie(spec), QStringLiteral("cut.mov"))), QtvrResult::Ok);
+
+    std::array<QImage, 8> results;
+    runTogether(8, [&](int i) { results[i] = cache.face(5); });
+    for (const QImage& image : results)
+        QVERIFY(image.isNull());
+    QVERIFY(cache.face(5).isNull());
+    for (int f = 0; f < 5; ++f)
+        QVERIFY(!cache.face(f).isNull());
+
+    const QSize size = hl::qtvrEquirectSize(cache.pano());
+    const QImage whole = assemble([&](int f) { return cache.face(f); }, size, 64);
+    QCOMPARE(whole.pixel(size.width() / 2, size.height() - 2), qRgba(0, 0, 0, 255));
+    QCOMPARE(whole.pixel(10, size.height() - 1), qRgba(0, 0, 0, 255));
+    QVERIFY(near(whole.pixelColor(int(0.48 * size.width()), int(0.2 * size.height())),
+        faceQuadrantColor(4, 2)));
+    QVERIFY(near(
+        whole.pixelColor(size.width() / 2 - 4, size.height() / 2 - 4), faceQuadrantColor(0, 0)));
+}
+
+// Sizes a forged header claims are checked before anything is allocated for them.
+void TestQtvrFaces::forgedSizes()
+{
+    // A tile image that claims 4 GiB: its face fails, the others decode.
+    MovieSpec spec = cubicMovie(makeFaceImages(32), 1);
+    QList<quint32> sizes;
+    for (const QByteArray& bytes : spec.tracks[1].samples)
+        sizes.append(quint32(bytes.size()));
+    sizes[3] = 0xfffffff0u;
+    spec.tracks[1].statedSizes = sizes;
+    {
+        hl::QtvrFaceCache cache;
+        QCOMPARE(
+            cache.open(write(buildMovie(spec), QStringLiteral("forged-tile.mov"))), QtvrResult::Ok);
+        QVERIFY(cache.face(3).isNull());
+        QVERIFY(!cache.face(2).isNull());
+        QVERIFY(!cache.face(4).isNull());
+    }
+
+    // A sample description that claims 65535 x 65535 pixel tiles: 16 GiB per face.
+    spec = cubicMovie(makeFaceImages(32), 1);
+    spec.tracks[1].sampleSize = QSize(65535, 65535);
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(256);
+    hl::QtvrFaceCache cache;
+    QCOMPARE(
+        cache.open(write(buildMovie(spec), QStringLiteral("forged-face.mov"))), QtvrResult::Ok);
+    QCOMPARE(cache.pano().faceWidth, 65535);
+    std::array<QImage, 6> results;
+    runTogether(6, [&](int i) { results[i] = cache.face(i); });
+    QImageReader::setAllocationLimit(limit);
+    for (const QImage& face : results)
+        QVERIFY(face.isNull());
+}
+
+void TestQtvrFaces::greyscaleAndOffSizeTiles()
+{
+    const std::array<QImage, 6> faces = makeFaceImages(64);
+    MovieSpec spec = cubicMovie(faces, 2);
+    spec.tracks[1].samples = encodeFaceTiles(faces, 2, 90, true);
+    hl::QtvrFaceCache grey;
+    QCOMPARE(grey.open(write(buildMovie(spec), QStringLiteral("grey.mov"))), QtvrResult::Ok);
+    const QImage face = grey.face(1);
+    QCOMPARE(face.format(), QImage::Format_RGB32);
+    const QColor c = face.pixelColor(48, 16);
+    QCOMPARE(c.red(), c.green());
+    QCOMPARE(c.green(), c.blue());
+    QImage swatch(1, 1, QImage::Format_RGB32);
+    swatch.fill(faceQuadrantColor(1, 1));
+    const int expectedGrey = qRed(swatch.convertToFormat(QImage::Format_Grayscale8).pixel(0, 0));
+    QVERIFY2(std::abs(c.red() - expectedGrey) < 6, qPrintable(QString::number(c.red())));
+
+    // Tile images of 30 x 30 in a movie whose tiles are 32 x 32 are scaled up to fit.
+    spec.tracks[1].samples = encodeFaceTiles(faces, 2, 90, false, QSize(30, 30));
+    hl::QtvrFaceCache scaled;
+    QCOMPARE(scaled.open(write(buildMovie(spec), QStringLiteral("scaled.mov"))), QtvrResult::Ok);
+    const QImage up = scaled.face(4);
+    QCOMPARE(up.size(), QSize(64, 64));
+    const QPoint corners[4] = { { 2, 2 }, { 61, 2 }, { 2, 61 }, { 61, 61 } };
+    for (int q = 0; q < 4; ++q)
+        QVERIFY(near(up.pixelColor(corners[q]), faceQuadrantColor(4, q)));
+}
+
+// Equirectangular image -> cube faces -> movie -> tiles, compared with the source.
+void TestQtvrFaces::roundTrip()
+{
+    const QSize size(512, 256);
+    const QImage source = makeEquirectImage(size.width(), size.height());
+    const std::array<QImage, 6> faces = facesFromEquirect(source, 128);
+    MovieSpec spec = cubicMovie(faces, 2);
+    spec.tracks[1].samples = encodeFaceTiles(faces, 2, 95);
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(write(buildMovie(spec), QStringLiteral("roundtrip.mov"))), QtvrResult::Ok);
+    QCOMPARE(hl::qtvrEquirectSize(cache.pano()), size);
+
+    const QImage rebuilt = assemble([&](int f) { return cache.face(f); }, size, 200);
+    const double good = psnr(rebuilt, source);
+    QVERIFY2(good > 40.0, qPrintable(QString::number(good)));
+
+    // The same faces with right and left swapped, or the top face upside down, miss by far.
+    const auto swap = [&](int f) { return cache.face(f == 1 ? 3 : (f == 3 ? 1 : f)); };
+    const double swapped = psnr(assemble(swap, size, 200), source);
+    const auto flip
+        = [&](int f) { return f == 4 ? cache.face(4).mirrored(false, true) : cache.face(f); };
+    const double flipped = psnr(assemble(flip, size, 200), source);
+    qInfo("PSNR %.1f dB; right and left swapped %.1f dB; top face flipped %.1f dB", good, swapped,
+        flipped);
+    QVERIFY(swapped < 25.0);
+    QVERIFY(flipped < 30.0);
+}
+
+QTEST_GUILESS_MAIN(TestQtvrFaces)
+#include "test_qtvr_faces.moc"
