@@ -70,14 +70,21 @@ hl::QtvrPano givenPano(int faceSize)
     return pano;
 }
 
+// A loader with spies on both signals.
 struct Load
 {
-    explicit Load(TileLoader* loader)
-        : ready(loader, &TileLoader::tileReady)
-        , finished(loader, &TileLoader::finished)
-    { }
-    QSignalSpy ready;
-    QSignalSpy finished;
+    TileLoader loader;
+    QSignalSpy ready { &loader, &TileLoader::tileReady };
+    QSignalSpy finished { &loader, &TileLoader::finished };
+
+    void start(const QString& path, const TileGrid& grid, const hl::QtvrPano& pano = hl::QtvrPano())
+    {
+        loader.start(path, grid, pano);
+    }
+    bool waitFinished()
+    {
+        return QTest::qWaitFor([this] { return !finished.isEmpty(); }, kTimeoutMs);
+    }
 
     int index(int i) const { return ready.at(i).at(0).toInt(); }
     QImage image(int i) const { return ready.at(i).at(1).value<QImage>(); }
@@ -217,10 +224,9 @@ void TestTileLoader::clipRectTilesMatchWholeDecode()
     QVERIFY(!whole.isNull());
 
     const TileGrid grid(640, 320, 128); // 5 x 3, last row 64 high
-    TileLoader loader;
-    Load load(&loader);
-    loader.start(path, grid, hl::QtvrPano());
-    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+    Load load;
+    load.start(path, grid);
+    QVERIFY(load.waitFinished());
 
     QCOMPARE(load.tileCount(), 15);
     QCOMPARE(load.error(), QString());
@@ -244,16 +250,15 @@ void TestTileLoader::wholeImageDeliversCentreOutThreeAtATime()
     QVERIFY(!path.isEmpty());
 
     const TileGrid grid(256, 128, 64); // 4 x 2
-    TileLoader loader;
-    Load load(&loader);
-    loader.start(path, grid, hl::QtvrPano());
+    Load load;
+    load.start(path, grid);
 
     // Results posted while the GUI thread sleeps wait in its queue; posting more than three needs
     // a completion first. Results posted while a batch is delivered wait for the next batch.
     const QList<int> batches { 3, 6, 8 };
     for (const int delivered : batches) {
         QThread::msleep(300);
-        QCoreApplication::sendPostedEvents(&loader, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(&load.loader, QEvent::MetaCall);
         QCOMPARE(load.ready.count(), delivered);
     }
     QCOMPARE(load.finished.count(), 1);
@@ -273,11 +278,10 @@ void TestTileLoader::unreadableFileFailsEveryTile()
     const QString path = writeBytes(m_dir, "noise.jpg", QByteArray(4096, '\x5a'));
     QVERIFY(!path.isEmpty());
 
-    TileLoader loader;
-    Load load(&loader);
-    loader.start(path, TileGrid(300, 150, 100), hl::QtvrPano());
+    Load load;
+    load.start(path, TileGrid(300, 150, 100));
     QCOMPARE(load.finished.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+    QVERIFY(load.waitFinished());
     QCOMPARE(load.tileCount(), 6);
     QCOMPARE(load.error(), QStringLiteral("The image could not be decoded."));
     QCOMPARE(load.ready.count(), 0);
@@ -320,9 +324,8 @@ void TestTileLoader::finishesInsideStart()
     QVERIFY(!writeBytes(m_dir, "broken.mov", broken).isEmpty());
     QVERIFY(!writeImage(m_dir, "small.png", makeDetailImage(512, 256, 5)).isEmpty());
 
-    TileLoader loader;
-    Load load(&loader);
-    loader.start(m_dir.filePath(name), grid, pano);
+    Load load;
+    load.start(m_dir.filePath(name), grid, pano);
     QCOMPARE(load.finished.count(), 1);
     QCOMPARE(load.tileCount(), tileCount);
     QCOMPARE(load.error(), error);
@@ -360,10 +363,9 @@ void TestTileLoader::qtvrMovie()
     const QSize size(4 * faceSize, 2 * faceSize);
     const TileGrid grid(size.width(), size.height(), 48); // 6 x 3, last column and row narrower
 
-    TileLoader loader;
-    Load load(&loader);
-    loader.start(path, grid, pano);
-    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+    Load load;
+    load.start(path, grid, pano);
+    QVERIFY(load.waitFinished());
     QCOMPARE(load.tileCount(), 18);
     if (!decoded) {
         QCOMPARE(load.error(), QStringLiteral("The image could not be decoded."));
@@ -409,10 +411,9 @@ void TestTileLoader::someTilesFail()
     const QImage whole = decodeWhole(path);
     const int total = grid.columns * grid.rows;
 
-    TileLoader loader;
-    Load load(&loader);
-    loader.start(path, grid, hl::QtvrPano());
-    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+    Load load;
+    load.start(path, grid);
+    QVERIFY(load.waitFinished());
     QCOMPARE(load.tileCount(), total);
     QCOMPARE(load.error(),
         QStringLiteral("%1 of %2 tiles could not be decoded.").arg(failed).arg(total));
@@ -427,22 +428,21 @@ void TestTileLoader::someTilesFail()
 void TestTileLoader::cancelReleasesWaitingWholeImageJob()
 {
     const QString path = writeImage(m_dir, "cancel.png", makeDetailImage(256, 128, 7));
-    TileLoader loader;
-    Load load(&loader);
-    loader.start(path, TileGrid(256, 128, 64), hl::QtvrPano());
+    Load load;
+    load.start(path, TileGrid(256, 128, 64));
     QThread::msleep(300); // the job has posted three tiles and holds every slot
 
     // A second taker of the load's slots must wait too, until the cancel wakes everyone.
     const int generation = 1;
     bool granted = true;
     std::unique_ptr<QThread> probe(
-        QThread::create([&] { granted = loader.waitForDeliverySlot(generation); }));
+        QThread::create([&] { granted = load.loader.waitForDeliverySlot(generation); }));
     probe->start();
     QVERIFY(!probe->wait(200));
-    loader.cancel();
+    load.loader.cancel();
     QVERIFY(probe->wait(kTimeoutMs));
     QVERIFY(!granted);
-    QVERIFY(!loader.waitForDeliverySlot(generation));
+    QVERIFY(!load.loader.waitForDeliverySlot(generation));
 
     QTest::qWait(300);
     QCOMPARE(load.ready.count(), 0);
@@ -452,11 +452,10 @@ void TestTileLoader::cancelReleasesWaitingWholeImageJob()
 void TestTileLoader::cancelFromTileReadyEndsTheLoad()
 {
     const QString path = writeImage(m_dir, "single.png", makeDetailImage(128, 64, 8));
-    TileLoader loader;
-    Load load(&loader);
-    connect(&loader, &TileLoader::tileReady, &loader, [&loader] { loader.cancel(); });
+    Load load;
+    connect(&load.loader, &TileLoader::tileReady, &load.loader, [&load] { load.loader.cancel(); });
     // One tile: its completion is the last one, so only the cancel keeps finished from coming.
-    loader.start(path, TileGrid(128, 64, 128), hl::QtvrPano());
+    load.start(path, TileGrid(128, 64, 128));
     QTRY_COMPARE_WITH_TIMEOUT(load.ready.count(), 1, kTimeoutMs);
     QTest::qWait(200);
     QCOMPARE(load.finished.count(), 0);
@@ -469,12 +468,11 @@ void TestTileLoader::secondStartDropsFirstLoad()
     const QString secondPath = writeImage(m_dir, "second.png", second);
     const TileGrid secondGrid(256, 128, 64);
 
-    TileLoader loader;
-    Load load(&loader);
-    loader.start(first, TileGrid(1024, 512, 64), hl::QtvrPano());
+    Load load;
+    load.start(first, TileGrid(1024, 512, 64));
     QThread::msleep(50); // let the first load's jobs run and post results
-    loader.start(secondPath, secondGrid, hl::QtvrPano());
-    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+    load.start(secondPath, secondGrid);
+    QVERIFY(load.waitFinished());
     QTest::qWait(300);
 
     QCOMPARE(load.finished.count(), 1);
@@ -547,10 +545,9 @@ void TestTileLoader::allocationLimit()
     const TileGrid grid(2048, 1024, tileSize);
     const int total = grid.columns * grid.rows;
 
-    TileLoader loader;
-    Load load(&loader);
-    loader.start(path, grid, hl::QtvrPano());
-    QTRY_COMPARE_WITH_TIMEOUT(load.finished.count(), 1, kTimeoutMs);
+    Load load;
+    load.start(path, grid);
+    QVERIFY(load.waitFinished());
     QCOMPARE(load.tileCount(), total);
     if (decoded) {
         QCOMPARE(load.error(), QString());
