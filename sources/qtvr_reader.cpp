@@ -545,10 +545,9 @@ QtvrResult parseMovieFile(QFile& file, MovieInfo* info)
     if (!imageTrack) {
         for (const Atom& track : std::as_const(tracks)) {
             if (trackHandlerType(buffer, track) == fourCc("vide")
-                && readSampleTable(buffer, track, &offsets, &sizes) && sizes.size() > 5
-                && sizes.size() % 6 == 0
                 && readVideoSampleDescription(buffer, track, &codec, &tileSize)
-                && codec == fourCc("jpeg")) {
+                && codec == fourCc("jpeg") && readSampleTable(buffer, track, &offsets, &sizes)
+                && sizes.size() > 5 && sizes.size() % 6 == 0) {
                 imageTrack = &track;
                 break;
             }
