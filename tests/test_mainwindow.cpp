@@ -165,6 +165,7 @@ private slots:
     void goToPosition_data();
     void goToPosition();
     void openDialogStartsInLastFolder();
+    void pageDownBrowsesFromSampleToMovie();
 
     void firstStartDefaults();
     void settingsRoundTrip();
@@ -641,6 +642,30 @@ void TestMainWindow::openDialogStartsInLastFolder()
     QVERIFY(filter.endsWith(QLatin1String("All files (*)")));
     QCOMPARE(filter.count(QLatin1String("*.png ")), 1);
     QCOMPARE(window->windowTitle(), QStringLiteral("img10.png (4/4) - Halvora"));
+}
+
+// The run command's samples: the image first, one Page Down (a window shortcut that the view
+// also knows) steps once to the movie of the same scene, which loads.
+void TestMainWindow::pageDownBrowsesFromSampleToMovie()
+{
+    const QDir samples(QStringLiteral(HL_SAMPLES_DIR));
+    auto window = makeWindow();
+    QVERIFY(window);
+    hl::PanoramaWidget* panorama = view(window.get());
+    QSignalSpy finished(panorama, &hl::PanoramaWidget::loadFinished);
+    QSignalSpy failed(panorama, &hl::PanoramaWidget::loadFailed);
+    window->openPath(samples.filePath(QStringLiteral("halvora-sample.jpg")));
+    QCOMPARE(window->windowTitle(), QStringLiteral("halvora-sample.jpg (1/2) - Halvora"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+
+    panorama->setFocus();
+    QTest::keyClick(panorama, Qt::Key_PageDown);
+    QCOMPARE(window->windowTitle(), QStringLiteral("halvora-sample.mov (2/2) - Halvora"));
+    const QString movie = samples.filePath(QStringLiteral("halvora-sample.mov"));
+    QCOMPARE(panorama->currentPath(), movie);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 60000);
+    QCOMPARE(finished.last().first().toString(), movie);
+    QCOMPARE(failed.count(), 0);
 }
 
 void TestMainWindow::firstStartDefaults()
