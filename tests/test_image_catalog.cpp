@@ -113,7 +113,7 @@ void TestImageCatalog::naturalOrder_data()
     QTest::newRow("arabic-indic digits by value")
         << QStringLiteral("x\u0662") << QStringLiteral("x\u0661\u0660") << -1;
     QTest::newRow("arabic-indic zero is significant")
-        << QStringLiteral("x\u0660\u0661") << QStringLiteral("x2") << 1;
+        << QStringLiteral("x\u0660\u0661") << QStringLiteral("x\u0661") << 1;
     QTest::newRow("ascii zero skipped before arabic-indic")
         << QStringLiteral("x0\u0663") << QStringLiteral("x12") << -1;
 }
@@ -126,22 +126,24 @@ void TestImageCatalog::naturalOrder()
     QFETCH(QString, b);
     QFETCH(int, expected);
 
-    QTemporaryDir temp;
-    QVERIFY(temp.isValid());
-    const QDir dir(temp.path());
     const QString fileA = QStringLiteral("n") + a + QStringLiteral(".png");
     const QString fileB = QStringLiteral("n") + b + QStringLiteral(".png");
-    QVERIFY(writeImages(dir, { fileA, fileB }));
+    QStringList sorted = { fileA };
+    if (expected < 0)
+        sorted << fileB;
+    else if (expected > 0)
+        sorted.prepend(fileB);
 
-    ImageCatalog catalog;
-    QCOMPARE(catalog.scanDirectory(temp.path(), kTolerance), expected == 0 ? 1 : 2);
-    const QStringList names = entryNames(catalog);
-    if (expected == 0)
-        QCOMPARE(names, QStringList { fileA });
-    else if (expected < 0)
-        QCOMPARE(names, (QStringList { fileA, fileB }));
-    else
-        QCOMPARE(names, (QStringList { fileB, fileA }));
+    // Both creation orders, so that the folder's listing order cannot decide a tie.
+    for (const QStringList& written :
+        { QStringList { fileA, fileB }, QStringList { fileB, fileA } }) {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        QVERIFY(writeImages(QDir(temp.path()), written));
+        ImageCatalog catalog;
+        QCOMPARE(catalog.scanDirectory(temp.path(), kTolerance), int(sorted.size()));
+        QCOMPARE(entryNames(catalog), sorted);
+    }
 }
 
 // x50 < xa < x<ARABIC-INDIC ONE> < x50 is a cycle: whatever order comes out, every file must be
