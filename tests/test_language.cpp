@@ -239,8 +239,8 @@ void TestLanguage::resolveSystemLocale()
 
 void TestLanguage::installGermanThenEnglish()
 {
-    if (!qtCatalogPresent(QStringLiteral("de")))
-        QSKIP("Qt's German catalog is not installed (Debian: qt6-translations-l10n)");
+    // The package list installs Qt's catalogs (Debian: qt6-translations-l10n).
+    QVERIFY2(qtCatalogPresent(QStringLiteral("de")), "Qt's German catalog is not installed");
     const QString englishCancel = qtCancelText();
     QCOMPARE(englishCancel, QStringLiteral("Cancel"));
 
