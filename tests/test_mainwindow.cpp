@@ -928,6 +928,13 @@ int main(int argc, char** argv)
     // The system language must not translate the texts the tests compare.
     qputenv("LC_ALL", "C");
     qputenv("LANGUAGE", "");
+    // Qt's caches (the shader cache among them) and any store go to a folder of the test's own.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toLocal8Bit());
+    for (const char* name : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME" })
+        qputenv(name, home.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Halvora"));
