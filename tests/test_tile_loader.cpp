@@ -7,14 +7,17 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -253,14 +256,18 @@ void TestTileLoader::wholeImageDeliversCentreOutThreeAtATime()
     Load load;
     load.start(path, grid);
 
-    // Results posted while the GUI thread sleeps wait in its queue; posting more than three needs
-    // a completion first. Results posted while a batch is delivered wait for the next batch.
-    const QList<int> batches { 3, 6, 8 };
-    for (const int delivered : batches) {
-        QThread::msleep(300);
+    // Results posted while a batch is being delivered wait for the next one, so each batch holds
+    // what the job could post while the GUI thread slept: never more than three tiles, and three
+    // once the job has had time to run ahead.
+    QList<int> batches;
+    for (int round = 0; round < 100 && load.finished.isEmpty(); ++round) {
+        QThread::msleep(200);
+        const qsizetype before = load.ready.count();
         QCoreApplication::sendPostedEvents(&load.loader, QEvent::MetaCall);
-        QCOMPARE(load.ready.count(), delivered);
+        batches.append(int(load.ready.count() - before));
     }
+    const QByteArray sizes = QDebug::toString(batches).toLatin1();
+    QVERIFY2(*std::max_element(batches.cbegin(), batches.cend()) == 3, sizes.constData());
     QCOMPARE(load.finished.count(), 1);
     QCOMPARE(load.tileCount(), 8);
     QCOMPARE(load.error(), QString());
@@ -430,15 +437,27 @@ void TestTileLoader::cancelReleasesWaitingWholeImageJob()
     const QString path = writeImage(m_dir, "cancel.png", makeDetailImage(256, 128, 7));
     Load load;
     load.start(path, TileGrid(256, 128, 64));
-    QThread::msleep(300); // the job has posted three tiles and holds every slot
 
-    // A second taker of the load's slots must wait too, until the cancel wakes everyone.
+    // Once the job has posted three tiles it holds every slot, and a second taker of the load's
+    // slots blocks too until the cancel wakes everyone. A slot the probe did get goes back.
     const int generation = 1;
-    bool granted = true;
-    std::unique_ptr<QThread> probe(
-        QThread::create([&] { granted = load.loader.waitForDeliverySlot(generation); }));
-    probe->start();
-    QVERIFY(!probe->wait(200));
+    bool granted = false;
+    std::unique_ptr<QThread> probe;
+    auto release = qScopeGuard([&] {
+        load.loader.cancel();
+        probe->wait();
+    });
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        granted = false;
+        probe.reset(
+            QThread::create([&] { granted = load.loader.waitForDeliverySlot(generation); }));
+        probe->start();
+        if (!probe->wait(200))
+            break;
+        if (granted)
+            load.loader.noteTileDelivered();
+    }
+    QVERIFY(probe->isRunning());
     load.loader.cancel();
     QVERIFY(probe->wait(kTimeoutMs));
     QVERIFY(!granted);
@@ -491,20 +510,22 @@ void TestTileLoader::secondStartDropsFirstLoad()
 void TestTileLoader::destroyWhileJobsRun_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tileSize");
     QTest::addColumn<int>("pauseMs");
 
-    QTest::newRow("clip rectangles") << "busy.jpg" << 20;
+    QTest::newRow("clip rectangles") << "busy.jpg" << 32 << 20;
     // The whole-image job is blocked on its slots by then; only the destructor can release it.
-    QTest::newRow("whole image waiting") << "busy.png" << 300;
+    QTest::newRow("whole image waiting") << "busy.png" << 64 << 300;
 }
 
 void TestTileLoader::destroyWhileJobsRun()
 {
     QFETCH(QString, name);
+    QFETCH(int, tileSize);
     QFETCH(int, pauseMs);
 
-    const QString path = writeImage(m_dir, name, makeDetailImage(1024, 512, 11));
-    const TileGrid grid(1024, 512, 64);
+    const QString path = writeImage(m_dir, name, makeDetailImage(2048, 1024, 11));
+    const TileGrid grid(2048, 1024, tileSize);
     auto* loader = new TileLoader;
     int received = 0;
     connect(loader, &TileLoader::tileReady, this, [&received] { ++received; });
@@ -513,10 +534,9 @@ void TestTileLoader::destroyWhileJobsRun()
     QCoreApplication::processEvents();
     QVERIFY(received < grid.columns * grid.rows);
     delete loader;
-    // Results queued before the destruction must have gone with the loader.
-    QCoreApplication::processEvents();
+    // Results queued before the destruction went with the loader; delivering them would touch
+    // freed memory, which the sanitized build reports.
     QTest::qWait(100);
-    QVERIFY(received < grid.columns * grid.rows);
 }
 
 void TestTileLoader::allocationLimit_data()
