@@ -216,14 +216,12 @@ void TileLoader::start(const QString& path, const TileGrid& grid, const QtvrPano
 
     const bool panoGiven = pano.faceWidth > 0 && pano.faceHeight > 0;
     const TileDecodeMode mode = panoGiven ? TileDecodeMode::Qtvr : tileDecodeModeFor(path);
-    const QList<int> order = grid.centerOutOrder();
-
     switch (mode) {
     case TileDecodeMode::WholeImage:
         m_pool.start(new WholeImageJob(this, generation, path, grid), 0);
         return;
     case TileDecodeMode::ClipRect:
-        for (const int index : order)
+        for (const int index : grid.centerOutOrder())
             m_pool.start(new TileJob(this, generation, path, tileRect(grid, index), index), 0);
         return;
     case TileDecodeMode::Qtvr:
@@ -237,7 +235,7 @@ void TileLoader::start(const QString& path, const TileGrid& grid, const QtvrPano
         return;
     }
     const QSize equirectSize = qtvrEquirectSize(panoGiven ? pano : m_faceCache->pano());
-    for (const int index : order) {
+    for (const int index : grid.centerOutOrder()) {
         m_pool.start(new QtvrTileJob(
                          this, generation, m_faceCache, equirectSize, tileRect(grid, index), index),
             0);
