@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace hl {
 namespace {
@@ -630,28 +631,65 @@ int roundChannel(double value)
     if (value < 0.0)
         return 0;
     int whole = int(value);
-    if (value - whole >= 0.5)
-        ++whole;
+    whole += int(value - whole >= 0.5);
     return std::min(whole, 255);
 }
 
-// One face as the resampler reads it: its scan lines when it is 32-bit RGB, QImage::pixel
-// otherwise, so that every format gives what QImage::pixel gives.
+// One face as the resampler reads it: straight from its bits when it is 32-bit RGB, through
+// QImage::pixel otherwise, so that every format gives what QImage::pixel gives.
 struct FaceView
 {
     QImage image;
+    const uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
     bool fetched = false;
-    bool direct = false;
+    bool usable = false;
     int width = 0;
     int height = 0;
 
+    void take(QImage face)
+    {
+        image = std::move(face);
+        fetched = true;
+        width = image.width();
+        height = image.height();
+        usable = !image.isNull() && width > 0 && height > 0;
+        if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
+            bits = image.constBits();
+            bytesPerLine = image.bytesPerLine();
+        }
+    }
+
     QRgb pixel(int x, int y) const
     {
-        if (direct)
-            return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+        if (bits)
+            return reinterpret_cast<const QRgb*>(bits + y * bytesPerLine)[x];
         return image.pixel(x, y);
     }
 };
+
+// The face choice and face coordinates of sampleDirection with the zero terms of the dot
+// products left out: adding a zero product changes no sum, so the results are bit for bit the
+// same.
+inline CubeSample sampleDirectionFast(double dx, double dy, double dz)
+{
+    const double components[6] = { dx, dy, dz, -dx, -dy, -dz };
+    // Per face: the component that is N . d, R . d and D . d.
+    static constexpr int kNormal[6] = { 5, 0, 2, 3, 1, 4 };
+    static constexpr int kRight[6] = { 0, 2, 3, 5, 0, 0 };
+    static constexpr int kDown[6] = { 4, 4, 4, 4, 5, 2 };
+    double best = -2.0;
+    int face = 0;
+    for (int f = 0; f < 6; ++f) {
+        const double product = components[kNormal[f]];
+        face = product > best ? f : face;
+        best = std::max(product, best);
+    }
+    const double m = std::max(best, 1e-9);
+    const double s = 0.5 + 0.5 * components[kRight[face]] / m;
+    const double t = 0.5 + 0.5 * components[kDown[face]] / m;
+    return CubeSample { face, std::min(std::max(s, 0.0), 1.0), std::min(std::max(t, 0.0), 1.0) };
+}
 
 inline int channel(QRgb c, int shift)
 {
@@ -839,43 +877,44 @@ QImage buildQtvrTile(
         return QImage();
 
     // The sines and cosines depend only on the column (longitude) or the row (latitude).
-    QList<double> sinLambda(w);
-    QList<double> cosLambda(w);
+    std::vector<double> sinLambda(static_cast<size_t>(w));
+    std::vector<double> cosLambda(static_cast<size_t>(w));
     for (int i = 0; i < w; ++i) {
         const double u = (double(qint64(rect.x()) + i) + 0.5) / W;
         const double lambda = (u - 0.5) * 2.0 * kPi;
-        sinLambda[i] = std::sin(lambda);
-        cosLambda[i] = std::cos(lambda);
+        sinLambda[size_t(i)] = std::sin(lambda);
+        cosLambda[size_t(i)] = std::cos(lambda);
     }
 
+    // Each row is mapped to the cube first and sampled afterwards: two short loops keep more
+    // pixels in flight than one long chain from direction to colour.
+    std::vector<CubeSample> samples(static_cast<size_t>(w));
     FaceView faces[6];
     for (int j = 0; j < h; ++j) {
         const double v = (double(qint64(rect.y()) + j) + 0.5) / H;
         const double phi = (0.5 - v) * kPi;
         const double sinPhi = std::sin(phi);
         const double cosPhi = std::cos(phi);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = sampleDirectionFast(sinLambda[i] * cosPhi, sinPhi, -cosLambda[i] * cosPhi);
+
         uchar* out = tile.scanLine(j);
-        for (int i = 0; i < w; ++i, out += 4) {
-            const double d[3] = { sinLambda[i] * cosPhi, sinPhi, -cosLambda[i] * cosPhi };
-            const CubeSample sample = sampleDirection(d);
+        for (const CubeSample& sample : samples) {
             FaceView& face = faces[sample.face];
-            if (!face.fetched) {
-                face.fetched = true;
-                face.image = faceProvider(sample.face);
-                face.width = face.image.width();
-                face.height = face.image.height();
-                face.direct = face.image.format() == QImage::Format_RGB32
-                    || face.image.format() == QImage::Format_ARGB32;
-            }
-            if (face.image.isNull() || face.width <= 0 || face.height <= 0) {
+            if (!face.fetched)
+                face.take(faceProvider(sample.face));
+            if (!face.usable) {
                 out[0] = out[1] = out[2] = 0;
                 out[3] = 255;
+                out += 4;
                 continue;
             }
+            // fx and fy are at least -0.5, where truncation and floor differ only below 0,
+            // which the clamp to the first pixel makes alike.
             const double fx = sample.s * face.width - 0.5;
             const double fy = sample.t * face.height - 0.5;
-            const int x0 = std::clamp(int(std::floor(fx)), 0, face.width - 1);
-            const int y0 = std::clamp(int(std::floor(fy)), 0, face.height - 1);
+            const int x0 = std::clamp(int(fx), 0, face.width - 1);
+            const int y0 = std::clamp(int(fy), 0, face.height - 1);
             const int x1 = std::min(x0 + 1, face.width - 1);
             const int y1 = std::min(y0 + 1, face.height - 1);
             const double wx = std::clamp(fx - x0, 0.0, 1.0);
@@ -895,6 +934,7 @@ QImage buildQtvrTile(
                 out[k] = uchar(roundChannel(top + (bottom - top) * wy));
             }
             out[3] = 255;
+            out += 4;
         }
     }
     return tile;
