@@ -1,0 +1,599 @@
+// The panorama widget's loading lifecycle on real files, a real tile loader and real OpenGL:
+// signals, the start hint and spinner, files that cannot be sized, failed and abandoned loads,
+// the camera reset and the smallest field of view.
+
+#include "test_panorama_tester.h"
+#include "tests/support/face_images.h"
+#include "tests/support/qtvr_writer.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <memory>
+
+using hl::PanoramaWidget;
+using hl::PanoramaWidgetTester;
+
+namespace {
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xffffffffu;
+    for (char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    const QByteArray body = QByteArray(type, 4) + data;
+    return hl::test::be32(quint32(data.size())) + body + hl::test::be32(crc32(body));
+}
+
+// A PNG whose header claims any size; its pixel data is garbage, so only the header reads.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray header = hl::test::be32(width) + hl::test::be32(height);
+    header.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
+        + pngChunk("IDAT", QByteArray("garbage")) + pngChunk("IEND", QByteArray());
+}
+
+QByteArray pngBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::array<QImage, 6> faces()
+{
+    return hl::test::makeFaceImages(64);
+}
+
+} // namespace
+
+class TestPanoramaLoading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void signalsAndStatesOfALoad();
+    void unsizableFileChangesNothing_data();
+    void unsizableFileChangesNothing();
+    void forgedSizesFailAtOnce_data();
+    void forgedSizesFailAtOnce();
+    void rejectedMovieOpensAsImage();
+    void everyTileFailing_data();
+    void everyTileFailing();
+    void someTilesFailing();
+    void deliveriesBeforeThePaint();
+    void clearDuringLoad();
+    void destroyDuringLoad();
+    void openedBeforeInitializeGL();
+    void tileSideFollowsTextureLimit_data();
+    void tileSideFollowsTextureLimit();
+    void cameraResetOnOpening();
+    void smallestFieldOfView_data();
+    void smallestFieldOfView();
+    void spinnerAndHintPlacement();
+
+private:
+    QString write(const QString& name, const QByteArray& bytes);
+
+    QTemporaryDir m_dir;
+    QString m_smallPath;
+    QString m_tiledPath;
+    std::unique_ptr<PanoramaWidget> m_widget;
+};
+
+QString TestPanoramaLoading::write(const QString& name, const QByteArray& bytes)
+{
+    const QString path = m_dir.filePath(name);
+    return hl::test::writeFile(path, bytes) ? path : QString();
+}
+
+void TestPanoramaLoading::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_smallPath = hl::test::writeEquirectPng(m_dir.path(), "small.png", 512, 256);
+    m_tiledPath = hl::test::writeEquirectPng(m_dir.path(), "tiled.png", 1024, 512);
+    QVERIFY(!m_smallPath.isEmpty());
+    QVERIFY(!m_tiledPath.isEmpty());
+}
+
+void TestPanoramaLoading::init()
+{
+    m_widget = std::make_unique<PanoramaWidget>();
+    m_widget->setSettings(hl::test::steadySettings());
+}
+
+void TestPanoramaLoading::cleanup()
+{
+    m_widget.reset();
+}
+
+void TestPanoramaLoading::signalsAndStatesOfALoad()
+{
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+    PanoramaWidgetTester tester(*m_widget);
+    tester.maxTextureSize() = 256;
+    QVERIFY(!m_widget->hasPanorama());
+    QVERIFY(tester.startHint()->isVisible());
+    QVERIFY(!tester.spinner()->isVisible());
+
+    QSignalSpy started(m_widget.get(), &PanoramaWidget::loadStarted);
+    QSignalSpy progress(m_widget.get(), &PanoramaWidget::loadProgress);
+    QSignalSpy finished(m_widget.get(), &PanoramaWidget::loadFinished);
+    QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
+    m_widget->openPanorama(m_tiledPath, true);
+
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.at(0).at(0).toString(), m_tiledPath);
+    QVERIFY(m_widget->hasPanorama());
+    QCOMPARE(m_widget->currentPath(), m_tiledPath);
+    QVERIFY(tester.spinner()->isVisible());
+    QVERIFY(!tester.startHint()->isVisible());
+    QCOMPARE(tester.tiles().size(), 8);
+    QCOMPARE(tester.mesh().patches.size(), 8);
+
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toString(), m_tiledPath);
+    QCOMPARE(progress.count(), 8);
+    for (int i = 0; i < progress.count(); ++i) {
+        QCOMPARE(progress.at(i).at(0).toInt(), i + 1);
+        QCOMPARE(progress.at(i).at(1).toInt(), 8);
+    }
+    QCOMPARE(tester.tilesUploaded(), 8);
+    QVERIFY(!tester.spinner()->isVisible());
+    QVERIFY(!tester.startHint()->isVisible());
+
+    // Exactly one end: later frames report nothing more.
+    m_widget->update();
+    QTest::qWait(100);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(started.count(), 1);
+}
+
+void TestPanoramaLoading::unsizableFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    const QString notAnImage("The file \"%1\" could not be read as an image.");
+    QTest::newRow("not an image") << "notes.png" << QByteArray("just some text")
+                                  << notAnImage.arg("notes.png");
+    QTest::newRow("empty") << "empty.jpg" << QByteArray() << notAnImage.arg("empty.jpg");
+    QTest::newRow("missing") << "" << QByteArray() << notAnImage.arg("missing.tif");
+    QTest::newRow("movie, not readable")
+        << "junk.mov" << QByteArray(300, 'x') << notAnImage.arg("junk.mov");
+
+    hl::test::MovieSpec damaged = hl::test::cubicMovie(faces(), 1);
+    damaged.tracks[1].samples.removeLast();
+    QTest::newRow("movie, damaged")
+        << "damaged.mov" << hl::test::buildMovie(damaged)
+        << QString("The QuickTime VR data in \"damaged.mov\" is damaged or incomplete.");
+
+    hl::test::PanoSampleOptions cylinder;
+    cylinder.panoType = "cyli";
+    QTest::newRow("movie, cylindrical")
+        << "cylinder.qtvr" << hl::test::buildMovie(hl::test::cubicMovie(faces(), 1, cylinder))
+        << QString("Cylindrical QuickTime VR panoramas are not supported.");
+
+    hl::test::MovieSpec object = hl::test::cubicMovie(faces(), 1);
+    object.tracks[0].handler = "obji";
+    QTest::newRow("movie, object") << "object.mov" << hl::test::buildMovie(object)
+                                   << QString("QuickTime VR object movies are not supported.");
+
+    hl::test::MovieSpec codec = hl::test::cubicMovie(faces(), 1);
+    codec.tracks[1].codec = "png ";
+    QTest::newRow("movie, other codec")
+        << "codec.qt" << hl::test::buildMovie(codec)
+        << QString("This QuickTime VR panorama uses an image format that is not supported.");
+
+    hl::test::MovieSpec compressed = hl::test::cubicMovie(faces(), 1);
+    compressed.compression = hl::test::HeaderCompression::OtherMethod;
+    QTest::newRow("movie, other compression")
+        << "packed.MOV" << hl::test::buildMovie(compressed)
+        << QString("This QuickTime VR file uses an unsupported compressed header.");
+}
+
+// A file that cannot be sized is refused before anything of the shown panorama changes.
+void TestPanoramaLoading::unsizableFileChangesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = name.isEmpty() ? m_dir.filePath("missing.tif") : write(name, bytes);
+    QVERIFY(!path.isEmpty());
+
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+    QVERIFY(hl::test::openAndWait(*m_widget, m_smallPath));
+    PanoramaWidgetTester tester(*m_widget);
+    tester.camera().setYaw(33);
+    tester.camera().setFov(70);
+    const GLuint texture = tester.tiles().at(0).texture;
+
+    QSignalSpy started(m_widget.get(), &PanoramaWidget::loadStarted);
+    QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
+    m_widget->openPanorama(path, true);
+
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), path);
+    QCOMPARE(failed.at(0).at(1).toString(), message);
+    QVERIFY(started.isEmpty());
+    QVERIFY(m_widget->hasPanorama());
+    QCOMPARE(m_widget->currentPath(), m_smallPath);
+    QCOMPARE(m_widget->viewState().yaw, 33.0);
+    QCOMPARE(m_widget->viewState().fov, 70.0);
+    QCOMPARE(tester.tiles().size(), 1);
+    QCOMPARE(tester.tiles().at(0).texture, texture);
+    QVERIFY(!tester.spinner()->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(failed.count(), 1);
+}
+
+void TestPanoramaLoading::forgedSizesFailAtOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("PNG claiming 2e9 x 1e9") << "giant.png" << pngClaiming(2000000000u, 1000000000u);
+    // Within what the PNG reader accepts, yet about 120,000 tiles of 2048.
+    QTest::newRow("PNG claiming 1e6 x 5e5") << "huge.png" << pngClaiming(1000000u, 500000u);
+
+    hl::test::MovieSpec movie = hl::test::cubicMovie(faces(), 3);
+    movie.tracks[1].sampleSize = QSize(65535, 65535);
+    QTest::newRow("movie tiles claiming 65535 x 65535")
+        << "forged.mov" << hl::test::buildMovie(movie);
+}
+
+void TestPanoramaLoading::forgedSizesFailAtOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString path = write(name, bytes);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+
+    QSignalSpy started(m_widget.get(), &PanoramaWidget::loadStarted);
+    QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
+    m_widget->openPanorama(path, true);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(1).toString(),
+        QString("The file \"%1\" could not be read as an image.").arg(name));
+    QVERIFY(started.isEmpty());
+    QVERIFY(!m_widget->hasPanorama());
+    PanoramaWidgetTester tester(*m_widget);
+    QVERIFY(tester.tiles().isEmpty());
+    QVERIFY(tester.mesh().patches.isEmpty());
+
+    // The widget stays usable.
+    QVERIFY(hl::test::openAndWait(*m_widget, m_smallPath));
+}
+
+// A movie suffix on a file that the QuickTime VR reader rejects but the image reader sizes.
+void TestPanoramaLoading::rejectedMovieOpensAsImage()
+{
+    const QString path = write("image.mov", pngBytes(hl::test::makeEquirectImage(512, 256)));
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+    QVERIFY(hl::test::openAndWait(*m_widget, path));
+    QCOMPARE(m_widget->currentPath(), path);
+}
+
+void TestPanoramaLoading::everyTileFailing_data()
+{
+    QTest::addColumn<bool>("realFile");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("loader's text") << true << QString("The image could not be decoded.");
+    QTest::newRow("no text") << false << QString("The panorama could not be decoded.");
+}
+
+// No tile reached the GPU: back to the start hint, the failed file still named.
+void TestPanoramaLoading::everyTileFailing()
+{
+    QFETCH(bool, realFile);
+    QFETCH(QString, message);
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+    PanoramaWidgetTester tester(*m_widget);
+    QSignalSpy progress(m_widget.get(), &PanoramaWidget::loadProgress);
+    QSignalSpy finished(m_widget.get(), &PanoramaWidget::loadFinished);
+    QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
+
+    QString path = m_smallPath;
+    if (realFile) {
+        path = write("broken.png", pngClaiming(1024, 512));
+        m_widget->openPanorama(path, true);
+    } else {
+        m_widget->openPanorama(path, true);
+        tester.loader()->cancel();
+        tester.finishLoader(QString());
+    }
+    QVERIFY(m_widget->hasPanorama());
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), path);
+    QCOMPARE(failed.at(0).at(1).toString(), message);
+    QVERIFY(finished.isEmpty());
+    QVERIFY(progress.isEmpty());
+
+    QVERIFY(!m_widget->hasPanorama());
+    QCOMPARE(m_widget->currentPath(), path);
+    QVERIFY(tester.startHint()->isVisible());
+    QVERIFY(!tester.spinner()->isVisible());
+    QVERIFY(tester.mesh().patches.isEmpty());
+    QCOMPARE(tester.camera().minFov, 30.0);
+    QCOMPARE(m_widget->cursor().shape(), Qt::ArrowCursor);
+
+    QSignalSpy openRequested(m_widget.get(), &PanoramaWidget::openRequested);
+    QTest::mouseClick(m_widget.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QCOMPARE(openRequested.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(failed.count(), 1);
+}
+
+// Some tiles failed but others arrived: the load finishes and the loader's text stays unshown.
+void TestPanoramaLoading::someTilesFailing()
+{
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+    PanoramaWidgetTester tester(*m_widget);
+    tester.maxTextureSize() = 256;
+    m_widget->openPanorama(m_tiledPath, true);
+    tester.loader()->cancel();
+    QSignalSpy finished(m_widget.get(), &PanoramaWidget::loadFinished);
+    QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
+
+    const QImage tile = hl::test::makeEquirectImage(256, 256);
+    for (int i : { 1, 2, 5 })
+        tester.deliverTile(i, tile);
+    tester.finishLoader("5 of 8 tiles could not be decoded.");
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(tester.tilesUploaded(), 3);
+    QVERIFY(m_widget->hasPanorama());
+}
+
+void TestPanoramaLoading::deliveriesBeforeThePaint()
+{
+    PanoramaWidgetTester tester(*m_widget);
+    m_widget->openPanorama(m_tiledPath, true);
+    tester.loader()->cancel();
+    QCOMPARE(tester.tiles().size(), 1);
+    QSignalSpy progress(m_widget.get(), &PanoramaWidget::loadProgress);
+
+    QImage first(4, 4, QImage::Format_RGBA8888);
+    first.fill(Qt::red);
+    QImage second(4, 4, QImage::Format_RGBA8888);
+    second.fill(Qt::green);
+    tester.deliverTile(0, first);
+    tester.deliverTile(0, second);
+    QCOMPARE(tester.pending().size(), 1);
+    QCOMPARE(tester.pending().value(0).pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(progress.count(), 2);
+    QCOMPARE(progress.at(1).at(0).toInt(), 2);
+    QCOMPARE(progress.at(1).at(1).toInt(), 1);
+
+    // Null images and indices outside the slots are dropped without a count.
+    tester.deliverTile(0, QImage());
+    tester.deliverTile(1, first);
+    tester.deliverTile(-1, first);
+    QCOMPARE(progress.count(), 2);
+    QCOMPARE(tester.pending().size(), 1);
+
+    // The loader finished while a tile still waits: the end comes only after its upload.
+    QSignalSpy finished(m_widget.get(), &PanoramaWidget::loadFinished);
+    tester.finishLoader(QString());
+    tester.maybeFinishLoad();
+    QVERIFY(finished.isEmpty());
+    QVERIFY(!tester.loadDone());
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(320, 200)));
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(tester.loadDone());
+}
+
+void TestPanoramaLoading::clearDuringLoad()
+{
+    const QString path = hl::test::writeEquirectPng(m_dir.path(), "large.png", 4096, 2048);
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+    PanoramaWidgetTester tester(*m_widget);
+    tester.maxTextureSize() = 256;
+    QSignalSpy progress(m_widget.get(), &PanoramaWidget::loadProgress);
+    QSignalSpy finished(m_widget.get(), &PanoramaWidget::loadFinished);
+    QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
+    m_widget->openPanorama(path, true);
+    QCOMPARE(tester.tiles().size(), 128);
+    QTRY_VERIFY(progress.count() > 0);
+
+    m_widget->clearPanorama();
+    const int received = progress.count();
+    QVERIFY(received < 128);
+    QVERIFY(!m_widget->hasPanorama());
+    QVERIFY(m_widget->currentPath().isEmpty());
+    QVERIFY(tester.startHint()->isVisible());
+    QVERIFY(!tester.spinner()->isVisible());
+    QVERIFY(tester.tiles().isEmpty());
+    QVERIFY(tester.pending().isEmpty());
+    QCOMPARE(m_widget->cursor().shape(), Qt::ArrowCursor);
+
+    QTest::qWait(400);
+    QCOMPARE(progress.count(), received);
+    QVERIFY(finished.isEmpty());
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(QColor(m_widget->grabFramebuffer().pixel(320, 180)), QColor(Qt::black));
+}
+
+// The loader's workers may still be decoding when the widget goes; nothing reaches it after.
+void TestPanoramaLoading::destroyDuringLoad()
+{
+    const QString path = hl::test::writeEquirectPng(m_dir.path(), "large.png", 4096, 2048);
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+    PanoramaWidgetTester(*m_widget).maxTextureSize() = 256;
+    QSignalSpy progress(m_widget.get(), &PanoramaWidget::loadProgress);
+    m_widget->openPanorama(path, true);
+    QTRY_VERIFY(progress.count() > 0);
+    m_widget.reset();
+    QTest::qWait(100);
+}
+
+void TestPanoramaLoading::openedBeforeInitializeGL()
+{
+    PanoramaWidgetTester tester(*m_widget);
+    QSignalSpy started(m_widget.get(), &PanoramaWidget::loadStarted);
+    QSignalSpy finished(m_widget.get(), &PanoramaWidget::loadFinished);
+    m_widget->openPanorama(m_tiledPath, true);
+    QCOMPARE(started.count(), 1);
+    QVERIFY(!tester.glInitialized());
+    QCOMPARE(tester.grid().tileSize, 2048);
+    QTRY_VERIFY(tester.loaderFinished());
+    QCOMPARE(tester.pending().size(), 1);
+    QVERIFY(finished.isEmpty());
+
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(tester.tilesUploaded(), 1);
+    const QImage frame = m_widget->grabFramebuffer();
+    QVERIFY(hl::test::angleBetween(
+                hl::test::colorDirection(QColor(frame.pixel(320, 180))), QVector3D(0, 0, -1))
+        < 1.5);
+}
+
+void TestPanoramaLoading::tileSideFollowsTextureLimit_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("tileSide");
+    QTest::addColumn<int>("tiles");
+
+    QTest::newRow("16384") << 16384 << 2048 << 8;
+    QTest::newRow("1024") << 1024 << 1024 << 32;
+    QTest::newRow("128") << 128 << 256 << 512;
+}
+
+void TestPanoramaLoading::tileSideFollowsTextureLimit()
+{
+    QFETCH(int, limit);
+    QFETCH(int, tileSide);
+    QFETCH(int, tiles);
+    const QString path = write("claims.png", pngClaiming(8000, 4000));
+    PanoramaWidgetTester tester(*m_widget);
+    tester.maxTextureSize() = limit;
+    QSignalSpy progress(m_widget.get(), &PanoramaWidget::loadProgress);
+    m_widget->openPanorama(path, true);
+    tester.loader()->cancel();
+    QCOMPARE(tester.grid().tileSize, tileSide);
+    QCOMPARE(tester.tiles().size(), tiles);
+    QCOMPARE(tester.mesh().patches.size(), tiles);
+    tester.deliverTile(tiles - 1, QImage(4, 4, QImage::Format_RGBA8888));
+    QCOMPARE(progress.last().at(1).toInt(), tiles);
+}
+
+void TestPanoramaLoading::cameraResetOnOpening()
+{
+    hl::test::PanoSampleOptions options;
+    options.defaultPan = 30.0f;
+    const QString moviePath
+        = write("turned.mov", hl::test::buildMovie(hl::test::cubicMovie(faces(), 1, options)));
+    hl::ViewSettings settings = hl::test::steadySettings();
+    settings.defaultPitch = 10;
+    settings.defaultFov = 75;
+    m_widget->setSettings(settings);
+    PanoramaWidgetTester tester(*m_widget);
+
+    tester.camera().setYaw(100);
+    m_widget->openPanorama(moviePath, true);
+    QVERIFY(m_widget->hasPanorama());
+    QCOMPARE(m_widget->viewState().yaw, 330.0);
+    QCOMPARE(m_widget->viewState().pitch, 10.0);
+    QCOMPARE(m_widget->viewState().fov, 75.0);
+
+    // An image has no initial view of its own: the defaults alone.
+    m_widget->openPanorama(m_smallPath, true);
+    QCOMPARE(m_widget->viewState().yaw, 0.0);
+    QCOMPARE(m_widget->viewState().pitch, 10.0);
+
+    // Without a reset the camera keeps its orientation and field of view.
+    tester.camera().setYaw(123);
+    tester.camera().setFov(100);
+    m_widget->openPanorama(moviePath, false);
+    QCOMPARE(m_widget->viewState().yaw, 123.0);
+    QCOMPARE(m_widget->viewState().fov, 100.0);
+    settings.resetOrientation = false;
+    m_widget->setSettings(settings);
+    m_widget->openPanorama(m_smallPath, true);
+    QCOMPARE(m_widget->viewState().yaw, 123.0);
+    QCOMPARE(m_widget->viewState().fov, 100.0);
+}
+
+void TestPanoramaLoading::smallestFieldOfView_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<double>("magnification");
+    QTest::addColumn<int>("imageHeight");
+    QTest::addColumn<double>("minFov");
+
+    QTest::newRow("800 px, 200 %, 4000") << 800 << 200.0 << 4000 << 17.854;
+    QTest::newRow("2000 px, 100 %, 1000: limited to 130") << 2000 << 100.0 << 1000 << 130.0;
+    QTest::newRow("no magnification") << 800 << 0.0 << 4000 << 30.0;
+    QTest::newRow("no panorama") << 800 << 200.0 << 0 << 30.0;
+}
+
+void TestPanoramaLoading::smallestFieldOfView()
+{
+    QFETCH(int, height);
+    QFETCH(double, magnification);
+    QFETCH(int, imageHeight);
+    QFETCH(double, minFov);
+    hl::ViewSettings settings;
+    settings.maxMagnification = magnification;
+    m_widget->setSettings(settings);
+    m_widget->resize(400, height);
+    if (imageHeight > 0) {
+        m_widget->openPanorama(
+            write("claims.png", pngClaiming(imageHeight * 2, imageHeight)), true);
+        PanoramaWidgetTester(*m_widget).loader()->cancel();
+    }
+    QVERIFY(std::abs(m_widget->viewState().minFov - minFov) < 0.001);
+    QVERIFY(m_widget->viewState().fov >= m_widget->viewState().minFov);
+}
+
+void TestPanoramaLoading::spinnerAndHintPlacement()
+{
+    PanoramaWidgetTester tester(*m_widget);
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(1000, 600)));
+    QCOMPARE(tester.spinner()->size(), QSize(72, 72));
+    QCOMPARE(tester.spinner()->pos(), QPoint(464, 264));
+    QCOMPARE(tester.startHint()->geometry(), QRect(0, 0, 1000, 600));
+    QCOMPARE(tester.startHint()->text(), QString("Click here to open a panorama..."));
+
+    m_widget->resize(60, 300);
+    QTRY_COMPARE(m_widget->width(), 60);
+    QCOMPARE(tester.spinner()->pos(), QPoint(0, 114));
+    QCOMPARE(tester.startHint()->geometry(), QRect(0, 0, 60, 300));
+}
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    TestPanoramaLoading test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_panorama_loading.moc"
