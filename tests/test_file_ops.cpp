@@ -17,12 +17,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -47,6 +50,13 @@ QString environmentPath(const QString& name)
 QString trashPath()
 {
     return environmentPath(QStringLiteral("data/Trash"));
+}
+
+// A file where the trash keeps its files: the trash then refuses everything.
+bool blockTrash()
+{
+    QFile blocker(trashPath() + "/files");
+    return QDir().mkpath(trashPath()) && blocker.open(QIODevice::WriteOnly);
 }
 
 // A session bus of our own, without service activation, so that no real file manager answers.
@@ -178,23 +188,28 @@ private:
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_current)
+        // A dialog that opened a nested one becomes active again when that closes: still seen.
+        if (!modal
+            || std::any_of(m_seen.cbegin(), m_seen.cend(),
+                [modal](const QPointer<QWidget>& seen) { return seen == modal; }))
             return;
-        m_current = modal;
+        m_seen.append(modal);
         m_shown.append(describe(modal));
         if (m_steps.isEmpty()) {
+            qWarning() << "unexpected" << m_shown.last().kind << m_shown.last().text;
             ++m_unexpected;
             dismiss(modal);
             return;
         }
-        // Taken first: the step may open a nested modal whose loop polls again.
+        // Run outside this timer's activation: a step may open a nested modal (the save dialog's
+        // question before replacing a file), and a timer does not fire inside its own slot.
         const Step step = m_steps.takeFirst();
-        step(modal);
+        QTimer::singleShot(0, modal, [step, modal] { step(modal); });
     }
 
     QTimer m_timer;
     QList<Step> m_steps;
-    QPointer<QWidget> m_current;
+    QList<QPointer<QWidget>> m_seen;
     QList<Shown> m_shown;
     int m_unexpected = 0;
 };
@@ -223,7 +238,8 @@ ModalScript::Step saveAs(const QString& path, std::function<void()> meanwhile = 
         if (meanwhile)
             meanwhile();
         edit->setText(path);
-        dialog->accept();
+        // QFileDialog hides accept(); the dialog's own one asks before replacing a file.
+        static_cast<QDialog*>(dialog)->accept();
     };
 }
 
@@ -384,9 +400,13 @@ QString TestFileOps::writeImage(const QString& relativePath, QSize size)
     return path;
 }
 
+// Waits for the load to end, so that no load failure from a file the test changes later can
+// open its warning in the middle of a command.
 void TestFileOps::open(const QString& path)
 {
+    QSignalSpy finished(view(), &hl::PanoramaWidget::loadFinished);
     m_window->openPath(path);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
 }
 
 void TestFileOps::run(const char* command)
@@ -499,11 +519,7 @@ void TestFileOps::refusedTrashAsksToDeletePermanently()
     const QString path = writeImage("b.png");
     writeImage("c.png");
     open(path);
-    // A file where the trash keeps its files: the trash cannot take anything.
-    QVERIFY(QDir().mkpath(trashPath()));
-    QFile blocker(trashPath() + "/files");
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(blockTrash());
 
     ModalScript script({ press(QMessageBox::Yes), press(answer) });
     run("deleteCurrent");
@@ -539,10 +555,7 @@ void TestFileOps::failedPermanentDeleteWarns()
     // can take it.
     QVERIFY(QFile::remove(path));
     QVERIFY(QDir().mkpath(path + "/inside"));
-    QVERIFY(QDir().mkpath(trashPath()));
-    QFile blocker(trashPath() + "/files");
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(blockTrash());
 
     ModalScript script(
         { press(QMessageBox::Yes), press(QMessageBox::Yes), press(QMessageBox::Ok) });
@@ -628,6 +641,7 @@ void TestFileOps::copyOrMoveOntoItselfDoesNothing()
 
     const QString path = writeImage("b.png");
     const QByteArray content = readAll(path);
+    const ino_t inode = inodeOf(path);
     QDir().mkpath(m_dir->filePath("other"));
     QString target = path;
     if (spelling == "symbolic link") {
@@ -648,6 +662,8 @@ void TestFileOps::copyOrMoveOntoItselfDoesNothing()
 
     QCOMPARE(script.unanswered(), 0);
     QCOMPARE(script.unexpected(), 0);
+    // Not even rewritten in place: the same file stands under the name.
+    QCOMPARE(inodeOf(path), inode);
     QCOMPARE(readAll(path), content);
     QCOMPARE(readAll(target), content);
     if (spelling == "symbolic link")
@@ -808,13 +824,17 @@ void TestFileOps::moveToAnotherFileSystemCopiesAndRemoves()
     open(path);
 
     // First into a new name, then the copy over an existing one.
-    ModalScript script({ saveAs(newTarget) });
-    run("moveTo");
-    QCOMPARE(script.unexpected(), 0);
-    QVERIFY(!QFile::exists(path));
-    QCOMPARE(readAll(newTarget), content);
-    QCOMPARE(shownPath(), m_dir->filePath("a.png"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("a.png (1/1) - Halvora"));
+    {
+        QSignalSpy loaded(view(), &hl::PanoramaWidget::loadFinished);
+        ModalScript script({ saveAs(newTarget) });
+        run("moveTo");
+        QCOMPARE(script.unexpected(), 0);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(readAll(newTarget), content);
+        QCOMPARE(shownPath(), m_dir->filePath("a.png"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("a.png (1/1) - Halvora"));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+    }
 
     const QByteArray aContent = readAll(m_dir->filePath("a.png"));
     ModalScript overwrite({ saveAs(oldTarget), press(QMessageBox::Yes) });
