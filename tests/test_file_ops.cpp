@@ -337,7 +337,8 @@ private:
 
 void TestFileOps::initMain()
 {
-    s_environment = new QTemporaryDir;
+    s_environment
+        = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/halvora-file-ops-XXXXXX"));
     for (const char* folder : { "home", "data", "config", "cache", "runtime" })
         QDir(s_environment->path()).mkpath(QString::fromLatin1(folder));
     QFile::setPermissions(environmentPath(QStringLiteral("runtime")),
@@ -370,6 +371,8 @@ void TestFileOps::cleanupTestCase()
         waitpid(s_busDaemon, nullptr, 0);
         s_busDaemon = -1;
     }
+    delete s_environment;
+    s_environment = nullptr;
 }
 
 void TestFileOps::init()
