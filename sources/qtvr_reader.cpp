@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace hl {
 namespace {
 
@@ -625,14 +629,13 @@ CubeSample sampleDirection(const double (&d)[3])
     return CubeSample { face, std::clamp(s, 0.0, 1.0), std::clamp(t, 0.0, 1.0) };
 }
 
-// Rounds half away from zero like std::round, without the library call in the pixel loop.
-int roundChannel(double value)
+// Rounds a channel value, which interpolation keeps within 0..255, half away from zero like
+// std::round. Adding 0.5 is exact there except for the double just below 0.5, whose sum rounds
+// up to 1.
+inline int roundChannel(double value)
 {
-    if (value < 0.0)
-        return 0;
-    int whole = int(value);
-    whole += int(value - whole >= 0.5);
-    return std::min(whole, 255);
+    const int rounded = int(value + 0.5) - int(value == 0.49999999999999994);
+    return std::clamp(rounded, 0, 255);
 }
 
 // One face as the resampler reads it: straight from its bits when it is 32-bit RGB, through
@@ -682,13 +685,69 @@ inline CubeSample sampleDirectionFast(double dx, double dy, double dz)
     int face = 0;
     for (int f = 0; f < 6; ++f) {
         const double product = components[kNormal[f]];
-        face = product > best ? f : face;
-        best = std::max(product, best);
+        const bool greater = product > best;
+        face = greater ? f : face;
+        best = greater ? product : best;
     }
     const double m = std::max(best, 1e-9);
     const double s = 0.5 + 0.5 * components[kRight[face]] / m;
     const double t = 0.5 + 0.5 * components[kDown[face]] / m;
     return CubeSample { face, std::min(std::max(s, 0.0), 1.0), std::min(std::max(t, 0.0), 1.0) };
+}
+
+// Maps one row of directions to the cube, two pixels per step with SSE2. Each lane performs the
+// same IEEE double operations as sampleDirectionFast, so both give the same bits.
+void mapRow(const double* sinLambda, const double* cosLambda, double sinPhi, double cosPhi,
+    CubeSample* out, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d floor = _mm_set1_pd(1e-9);
+    const __m128d cosPhis = _mm_set1_pd(cosPhi);
+    const __m128d dy = _mm_set1_pd(sinPhi);
+    const __m128d ndy = _mm_xor_pd(dy, sign);
+    const auto select = [](__m128d mask, __m128d yes, __m128d no) {
+        return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+    };
+    for (; i + 2 <= count; i += 2) {
+        const __m128d dx = _mm_mul_pd(_mm_loadu_pd(sinLambda + i), cosPhis);
+        const __m128d dz = _mm_mul_pd(_mm_xor_pd(_mm_loadu_pd(cosLambda + i), sign), cosPhis);
+        const __m128d ndx = _mm_xor_pd(dx, sign);
+        const __m128d ndz = _mm_xor_pd(dz, sign);
+        const __m128d normal[6] = { ndz, dx, dz, ndx, dy, ndy };
+        const __m128d right[6] = { dx, dz, ndx, ndz, dx, dx };
+        const __m128d down[6] = { ndy, ndy, ndy, ndy, ndz, dz };
+        __m128d best = _mm_set1_pd(-2.0);
+        __m128d face = zero;
+        __m128d r = zero;
+        __m128d d = zero;
+        for (int f = 0; f < 6; ++f) {
+            const __m128d greater = _mm_cmpgt_pd(normal[f], best);
+            best = select(greater, normal[f], best);
+            face = select(greater, _mm_set1_pd(f), face);
+            r = select(greater, right[f], r);
+            d = select(greater, down[f], d);
+        }
+        const __m128d m = _mm_max_pd(best, floor);
+        const __m128d sv = _mm_add_pd(half, _mm_div_pd(_mm_mul_pd(half, r), m));
+        const __m128d tv = _mm_add_pd(half, _mm_div_pd(_mm_mul_pd(half, d), m));
+        const __m128d sc = _mm_min_pd(_mm_max_pd(sv, zero), one);
+        const __m128d tc = _mm_min_pd(_mm_max_pd(tv, zero), one);
+        const __m128i faces = _mm_cvttpd_epi32(face);
+        out[i].face = _mm_cvtsi128_si32(faces);
+        out[i + 1].face = _mm_cvtsi128_si32(_mm_srli_si128(faces, 4));
+        _mm_storel_pd(&out[i].s, sc);
+        _mm_storeh_pd(&out[i + 1].s, sc);
+        _mm_storel_pd(&out[i].t, tc);
+        _mm_storeh_pd(&out[i + 1].t, tc);
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = sampleDirectionFast(sinLambda[i] * cosPhi, sinPhi, -cosLambda[i] * cosPhi);
 }
 
 inline int channel(QRgb c, int shift)
@@ -888,25 +947,32 @@ QImage buildQtvrTile(
 
     // Each row is mapped to the cube first and sampled afterwards: two short loops keep more
     // pixels in flight than one long chain from direction to colour.
+    // Each row goes through three short loops (to the cube, to the four face pixels, to the
+    // colour) rather than one long chain per pixel, so that many pixels are in flight at once.
+    struct Neighbours
+    {
+        QRgb p00, p10, p01, p11;
+        double wx, wy;
+    };
     std::vector<CubeSample> samples(static_cast<size_t>(w));
+    std::vector<Neighbours> neighbours(static_cast<size_t>(w));
     FaceView faces[6];
     for (int j = 0; j < h; ++j) {
         const double v = (double(qint64(rect.y()) + j) + 0.5) / H;
         const double phi = (0.5 - v) * kPi;
         const double sinPhi = std::sin(phi);
         const double cosPhi = std::cos(phi);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = sampleDirectionFast(sinLambda[i] * cosPhi, sinPhi, -cosLambda[i] * cosPhi);
+        mapRow(sinLambda.data(), cosLambda.data(), sinPhi, cosPhi, samples.data(), samples.size());
 
-        uchar* out = tile.scanLine(j);
-        for (const CubeSample& sample : samples) {
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const CubeSample& sample = samples[i];
             FaceView& face = faces[sample.face];
             if (!face.fetched)
                 face.take(faceProvider(sample.face));
+            Neighbours& n = neighbours[i];
             if (!face.usable) {
-                out[0] = out[1] = out[2] = 0;
-                out[3] = 255;
-                out += 4;
+                // Black corners interpolate to exactly 0.
+                n = Neighbours { 0, 0, 0, 0, 0.0, 0.0 };
                 continue;
             }
             // fx and fy are at least -0.5, where truncation and floor differ only below 0,
@@ -917,21 +983,25 @@ QImage buildQtvrTile(
             const int y0 = std::clamp(int(fy), 0, face.height - 1);
             const int x1 = std::min(x0 + 1, face.width - 1);
             const int y1 = std::min(y0 + 1, face.height - 1);
-            const double wx = std::clamp(fx - x0, 0.0, 1.0);
-            const double wy = std::clamp(fy - y0, 0.0, 1.0);
-            const QRgb p00 = face.pixel(x0, y0);
-            const QRgb p10 = face.pixel(x1, y0);
-            const QRgb p01 = face.pixel(x0, y1);
-            const QRgb p11 = face.pixel(x1, y1);
+            n.wx = std::clamp(fx - x0, 0.0, 1.0);
+            n.wy = std::clamp(fy - y0, 0.0, 1.0);
+            n.p00 = face.pixel(x0, y0);
+            n.p10 = face.pixel(x1, y0);
+            n.p01 = face.pixel(x0, y1);
+            n.p11 = face.pixel(x1, y1);
+        }
+
+        uchar* out = tile.scanLine(j);
+        for (const Neighbours& n : neighbours) {
             for (int k = 0; k < 3; ++k) {
                 const int shift = 16 - 8 * k;
-                const double c00 = channel(p00, shift);
-                const double c10 = channel(p10, shift);
-                const double c01 = channel(p01, shift);
-                const double c11 = channel(p11, shift);
-                const double top = c00 + (c10 - c00) * wx;
-                const double bottom = c01 + (c11 - c01) * wx;
-                out[k] = uchar(roundChannel(top + (bottom - top) * wy));
+                const double c00 = channel(n.p00, shift);
+                const double c10 = channel(n.p10, shift);
+                const double c01 = channel(n.p01, shift);
+                const double c11 = channel(n.p11, shift);
+                const double top = c00 + (c10 - c00) * n.wx;
+                const double bottom = c01 + (c11 - c01) * n.wx;
+                out[k] = uchar(roundChannel(top + (bottom - top) * n.wy));
             }
             out[3] = 255;
             out += 4;
