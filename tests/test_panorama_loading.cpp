@@ -6,10 +6,8 @@
 #include "tests/support/face_images.h"
 #include "tests/support/qtvr_writer.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <memory>
@@ -89,6 +87,7 @@ private slots:
     void smallestFieldOfView_data();
     void smallestFieldOfView();
     void spinnerAndHintPlacement();
+    void clicksPassThroughSpinnerAndHint();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -584,16 +583,27 @@ void TestPanoramaLoading::spinnerAndHintPlacement()
     QCOMPARE(tester.startHint()->geometry(), QRect(0, 0, 60, 300));
 }
 
+// The spinner and the hint sit over the view's centre; a click there still reaches the view.
+void TestPanoramaLoading::clicksPassThroughSpinnerAndHint()
+{
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+    PanoramaWidgetTester tester(*m_widget);
+    QSignalSpy open(m_widget.get(), &PanoramaWidget::openRequested);
+    QTest::mouseClick(m_widget->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(320, 180));
+    QCOMPARE(open.count(), 1);
+
+    m_widget->openPanorama(m_smallPath, true);
+    tester.loader()->cancel();
+    QVERIFY(tester.spinner()->isVisible());
+    QTest::mousePress(m_widget->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(320, 180));
+    QVERIFY(tester.dragging());
+    QTest::mouseRelease(m_widget->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(320, 180));
+    QVERIFY(!tester.dragging());
+}
+
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestPanoramaLoading test;
-    return QTest::qExec(&test, argc, argv);
+    return hl::test::runPanoramaTest<TestPanoramaLoading>(argc, argv);
 }
 
 #include "test_panorama_loading.moc"

@@ -3,12 +3,10 @@
 
 #include "test_panorama_tester.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
@@ -642,20 +640,12 @@ void TestPanoramaRender::clearingDeletesTextures()
     QCOMPARE(QColor(frame.pixel(320, 180)), QColor(Qt::black));
 }
 
+// The upload budget and the debug switch are read once per process, so they are set before the
+// first frame: a budget far below one upload, and the tile debug log on.
 int main(int argc, char** argv)
 {
-    // Settings, data and the debug log stay inside a folder of this run; the upload budget and
-    // the debug switch are read once per process, so they are set before the first frame.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("HL_UPLOAD_BUDGET_MS", "0.000001");
-    qputenv("HL_TILE_DEBUG", "0");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestPanoramaRender test;
-    return QTest::qExec(&test, argc, argv);
+    return hl::test::runPanoramaTest<TestPanoramaRender>(
+        argc, argv, { { "HL_UPLOAD_BUDGET_MS", "0.000001" }, { "HL_TILE_DEBUG", "0" } });
 }
 
 #include "test_panorama_render.moc"

@@ -9,10 +9,15 @@
 #include "view/panorama_widget.h"
 #include "view/spinner_widget.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <utility>
 
 namespace hl {
 
@@ -125,6 +130,24 @@ inline bool openAndWait(PanoramaWidget& widget, const QString& path)
     if (!QTest::qWaitFor([&] { return finished.count() + failed.count() > 0; }, 20000))
         return false;
     return finished.count() == 1 && failed.isEmpty();
+}
+
+// Runs a test object with settings, data and logs inside a folder of this run. Variables that
+// the view reads once per process are given here, before the application exists.
+template <typename Test>
+int runPanoramaTest(
+    int argc, char** argv, const QList<std::pair<const char*, QByteArray>>& environment = {})
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    for (const auto& [name, value] : environment)
+        qputenv(name, value);
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 } // namespace hl::test
