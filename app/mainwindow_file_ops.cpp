@@ -135,8 +135,9 @@ void showInFileManager(QObject*, const QFileInfo& file)
     bool started = false;
     if (length > 0 && length < MAX_PATH) {
         QProcess explorer;
+        const QDir windows(QString::fromWCharArray(windowsDir, int(length)));
         explorer.setProgram(
-            QDir(QString::fromWCharArray(windowsDir, int(length))).filePath("explorer.exe"));
+            QDir::toNativeSeparators(windows.filePath(QStringLiteral("explorer.exe"))));
         explorer.setNativeArguments(QStringLiteral("/select,\"%1\"")
                                         .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
         started = explorer.startDetached();
