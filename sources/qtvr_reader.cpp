@@ -662,13 +662,6 @@ struct FaceView
             bytesPerLine = image.bytesPerLine();
         }
     }
-
-    QRgb pixel(int x, int y) const
-    {
-        if (bits)
-            return reinterpret_cast<const QRgb*>(bits + y * bytesPerLine)[x];
-        return image.pixel(x, y);
-    }
 };
 
 // The face choice and face coordinates of sampleDirection with the zero terms of the dot
@@ -753,6 +746,93 @@ void mapRow(const double* sinLambda, const double* cosLambda, double sinPhi, dou
 inline int channel(QRgb c, int shift)
 {
     return int((c >> shift) & 0xff);
+}
+
+// The four face pixels around each sample of a row and the weights between them.
+struct RowNeighbours
+{
+    explicit RowNeighbours(size_t count)
+        : p00(count)
+        , p10(count)
+        , p01(count)
+        , p11(count)
+        , wx(count)
+        , wy(count)
+    { }
+    std::vector<QRgb> p00, p10, p01, p11;
+    std::vector<double> wx, wy;
+};
+
+inline quint32 blendPixel(const RowNeighbours& n, size_t i)
+{
+    quint32 rgba = 0xff000000u;
+    for (int k = 0; k < 3; ++k) {
+        const int shift = 16 - 8 * k;
+        const double c00 = channel(n.p00[i], shift);
+        const double c10 = channel(n.p10[i], shift);
+        const double c01 = channel(n.p01[i], shift);
+        const double c11 = channel(n.p11[i], shift);
+        const double top = c00 + (c10 - c00) * n.wx[i];
+        const double bottom = c01 + (c11 - c01) * n.wx[i];
+        rgba |= quint32(roundChannel(top + (bottom - top) * n.wy[i])) << (8 * k);
+    }
+    return rgba;
+}
+
+// Writes count RGBA8888 pixels, four per step with SSE2; the lanes do the IEEE double
+// operations of blendPixel in the same order, so both give the same bytes.
+void blendRow(const RowNeighbours& n, size_t count, uchar* out)
+{
+    size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i byteMask = _mm_set1_epi32(0xff);
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d belowHalf = _mm_set1_pd(0.49999999999999994);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i q00 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n.p00[i]));
+        const __m128i q10 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n.p10[i]));
+        const __m128i q01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n.p01[i]));
+        const __m128i q11 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n.p11[i]));
+        const __m128d wx[2] = { _mm_loadu_pd(&n.wx[i]), _mm_loadu_pd(&n.wx[i + 2]) };
+        const __m128d wy[2] = { _mm_loadu_pd(&n.wy[i]), _mm_loadu_pd(&n.wy[i + 2]) };
+        __m128i rgba = opaque;
+        for (int k = 0; k < 3; ++k) {
+            const int shift = 16 - 8 * k;
+            const __m128i a = _mm_and_si128(_mm_srli_epi32(q00, shift), byteMask);
+            const __m128i b = _mm_and_si128(_mm_srli_epi32(q10, shift), byteMask);
+            const __m128i c = _mm_and_si128(_mm_srli_epi32(q01, shift), byteMask);
+            const __m128i d = _mm_and_si128(_mm_srli_epi32(q11, shift), byteMask);
+            __m128i rounded[2];
+            for (int h = 0; h < 2; ++h) {
+                const auto lanes
+                    = [h](__m128i v) { return _mm_cvtepi32_pd(h == 0 ? v : _mm_srli_si128(v, 8)); };
+                const __m128d c00 = lanes(a);
+                const __m128d c10 = lanes(b);
+                const __m128d c01 = lanes(c);
+                const __m128d c11 = lanes(d);
+                const __m128d top = _mm_add_pd(c00, _mm_mul_pd(_mm_sub_pd(c10, c00), wx[h]));
+                const __m128d bottom = _mm_add_pd(c01, _mm_mul_pd(_mm_sub_pd(c11, c01), wx[h]));
+                const __m128d value = _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(bottom, top), wy[h]));
+                const __m128i whole = _mm_cvttpd_epi32(_mm_add_pd(value, half));
+                const __m128i exception = _mm_shuffle_epi32(
+                    _mm_castpd_si128(_mm_cmpeq_pd(value, belowHalf)), _MM_SHUFFLE(3, 3, 2, 0));
+                rounded[h] = _mm_add_epi32(whole, exception);
+            }
+            const __m128i channelValues = _mm_unpacklo_epi64(rounded[0], rounded[1]);
+            rgba = _mm_or_si128(rgba, _mm_slli_epi32(channelValues, 8 * k));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), rgba);
+    }
+#endif
+    for (; i < count; ++i) {
+        const quint32 rgba = blendPixel(n, i);
+        uchar* px = out + 4 * i;
+        px[0] = uchar(rgba);
+        px[1] = uchar(rgba >> 8);
+        px[2] = uchar(rgba >> 16);
+        px[3] = uchar(rgba >> 24);
+    }
 }
 
 } // namespace
@@ -949,13 +1029,8 @@ QImage buildQtvrTile(
     // pixels in flight than one long chain from direction to colour.
     // Each row goes through three short loops (to the cube, to the four face pixels, to the
     // colour) rather than one long chain per pixel, so that many pixels are in flight at once.
-    struct Neighbours
-    {
-        QRgb p00, p10, p01, p11;
-        double wx, wy;
-    };
     std::vector<CubeSample> samples(static_cast<size_t>(w));
-    std::vector<Neighbours> neighbours(static_cast<size_t>(w));
+    RowNeighbours n(static_cast<size_t>(w));
     FaceView faces[6];
     for (int j = 0; j < h; ++j) {
         const double v = (double(qint64(rect.y()) + j) + 0.5) / H;
@@ -969,43 +1044,39 @@ QImage buildQtvrTile(
             FaceView& face = faces[sample.face];
             if (!face.fetched)
                 face.take(faceProvider(sample.face));
-            Neighbours& n = neighbours[i];
             if (!face.usable) {
                 // Black corners interpolate to exactly 0.
-                n = Neighbours { 0, 0, 0, 0, 0.0, 0.0 };
+                n.p00[i] = n.p10[i] = n.p01[i] = n.p11[i] = 0;
+                n.wx[i] = n.wy[i] = 0.0;
                 continue;
             }
-            // fx and fy are at least -0.5, where truncation and floor differ only below 0,
-            // which the clamp to the first pixel makes alike.
+            // With s and t in 0..1, fx and fy lie in -0.5..size - 0.5, where truncation gives
+            // exactly what floor clamped to the face gives.
             const double fx = sample.s * face.width - 0.5;
             const double fy = sample.t * face.height - 0.5;
-            const int x0 = std::clamp(int(fx), 0, face.width - 1);
-            const int y0 = std::clamp(int(fy), 0, face.height - 1);
+            const int x0 = int(fx);
+            const int y0 = int(fy);
             const int x1 = std::min(x0 + 1, face.width - 1);
             const int y1 = std::min(y0 + 1, face.height - 1);
-            n.wx = std::clamp(fx - x0, 0.0, 1.0);
-            n.wy = std::clamp(fy - y0, 0.0, 1.0);
-            n.p00 = face.pixel(x0, y0);
-            n.p10 = face.pixel(x1, y0);
-            n.p01 = face.pixel(x0, y1);
-            n.p11 = face.pixel(x1, y1);
-        }
-
-        uchar* out = tile.scanLine(j);
-        for (const Neighbours& n : neighbours) {
-            for (int k = 0; k < 3; ++k) {
-                const int shift = 16 - 8 * k;
-                const double c00 = channel(n.p00, shift);
-                const double c10 = channel(n.p10, shift);
-                const double c01 = channel(n.p01, shift);
-                const double c11 = channel(n.p11, shift);
-                const double top = c00 + (c10 - c00) * n.wx;
-                const double bottom = c01 + (c11 - c01) * n.wx;
-                out[k] = uchar(roundChannel(top + (bottom - top) * n.wy));
+            n.wx[i] = std::max(fx - x0, 0.0);
+            n.wy[i] = std::max(fy - y0, 0.0);
+            if (face.bits) {
+                const QRgb* row0
+                    = reinterpret_cast<const QRgb*>(face.bits + y0 * face.bytesPerLine);
+                const QRgb* row1
+                    = reinterpret_cast<const QRgb*>(face.bits + y1 * face.bytesPerLine);
+                n.p00[i] = row0[x0];
+                n.p10[i] = row0[x1];
+                n.p01[i] = row1[x0];
+                n.p11[i] = row1[x1];
+            } else {
+                n.p00[i] = face.image.pixel(x0, y0);
+                n.p10[i] = face.image.pixel(x1, y0);
+                n.p01[i] = face.image.pixel(x0, y1);
+                n.p11[i] = face.image.pixel(x1, y1);
             }
-            out[3] = 255;
-            out += 4;
         }
+        blendRow(n, samples.size(), tile.scanLine(j));
     }
     return tile;
 }
