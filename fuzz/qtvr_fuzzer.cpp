@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int f = 0; f < 6; ++f)
         cache->face(f);
     const QSize equirect = hl::qtvrEquirectSize(cache->pano());
-    const QImage tile = hl::buildQtvrTile([cache](int f) { return cache->face(f); }, equirect,
+    hl::buildQtvrTile([cache](int f) { return cache->face(f); }, equirect,
         QRect(equirect.width() / 2 - 24, equirect.height() / 2 - 8, 48, 16));
-    return tile.isNull() ? 0 : 0;
+    return 0;
 }

@@ -712,19 +712,18 @@ void mapRow(const double* sinLambda, const double* cosLambda, double sinPhi, dou
         const __m128d ndx = _mm_xor_pd(dx, sign);
         const __m128d ndz = _mm_xor_pd(dz, sign);
         const __m128d normal[6] = { ndz, dx, dz, ndx, dy, ndy };
-        const __m128d right[6] = { dx, dz, ndx, ndz, dx, dx };
-        const __m128d down[6] = { ndy, ndy, ndy, ndy, ndz, dz };
+        // MAXPD keeps its first operand only when it is strictly greater, like the scalar scan.
         __m128d best = _mm_set1_pd(-2.0);
         __m128d face = zero;
-        __m128d r = zero;
-        __m128d d = zero;
         for (int f = 0; f < 6; ++f) {
-            const __m128d greater = _mm_cmpgt_pd(normal[f], best);
-            best = select(greater, normal[f], best);
-            face = select(greater, _mm_set1_pd(f), face);
-            r = select(greater, right[f], r);
-            d = select(greater, down[f], d);
+            face = select(_mm_cmpgt_pd(normal[f], best), _mm_set1_pd(f), face);
+            best = _mm_max_pd(normal[f], best);
         }
+        const auto is = [&face](double f) { return _mm_cmpeq_pd(face, _mm_set1_pd(f)); };
+        __m128d r = select(is(1), dz, dx);
+        r = select(is(2), ndx, r);
+        r = select(is(3), ndz, r);
+        const __m128d d = select(is(4), ndz, select(is(5), dz, ndy));
         const __m128d m = _mm_max_pd(best, floor);
         const __m128d sv = _mm_add_pd(half, _mm_div_pd(_mm_mul_pd(half, r), m));
         const __m128d tv = _mm_add_pd(half, _mm_div_pd(_mm_mul_pd(half, d), m));

@@ -325,6 +325,14 @@ void TestQtvrReader::acceptedStructures_data()
     QTest::newRow("pano reference") << buildMovie(spec) << 1;
     spec.tracks[0].references = { { "hint", { 9 } }, { "imgt", { 0, 4, 2 } } };
     QTest::newRow("imgt after another reference, several IDs") << buildMovie(spec) << 1;
+    {
+        QList<quint32> many;
+        for (quint32 id = 100; id < 200100; ++id)
+            many.append(id);
+        many.append(2);
+        spec.tracks[0].references = { { "imgt", many } };
+        QTest::newRow("200001 image track IDs, the last one used") << buildMovie(spec) << 1;
+    }
     PanoSampleOptions byIndex;
     byIndex.imageReferenceIndex = 2;
     spec = cubic(1, byIndex);
