@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
-#include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -748,18 +749,14 @@ inline int channel(QRgb c, int shift)
 }
 
 // The four face pixels around each sample of a row and the weights between them.
+// Rows are resampled in chunks of this many pixels, so that the work buffers stay small and on
+// the stack whatever the tile's width.
+constexpr size_t kChunk = 256;
+
 struct RowNeighbours
 {
-    explicit RowNeighbours(size_t count)
-        : p00(count)
-        , p10(count)
-        , p01(count)
-        , p11(count)
-        , wx(count)
-        , wy(count)
-    { }
-    std::vector<QRgb> p00, p10, p01, p11;
-    std::vector<double> wx, wy;
+    QRgb p00[kChunk], p10[kChunk], p01[kChunk], p11[kChunk];
+    double wx[kChunk], wy[kChunk];
 };
 
 inline quint32 blendPixel(const RowNeighbours& n, size_t i)
@@ -1015,8 +1012,10 @@ QImage buildQtvrTile(
         return QImage();
 
     // The sines and cosines depend only on the column (longitude) or the row (latitude).
-    std::vector<double> sinLambda(static_cast<size_t>(w));
-    std::vector<double> cosLambda(static_cast<size_t>(w));
+    const std::unique_ptr<double[]> sinLambda(new (std::nothrow) double[size_t(w)]);
+    const std::unique_ptr<double[]> cosLambda(new (std::nothrow) double[size_t(w)]);
+    if (!sinLambda || !cosLambda)
+        return QImage();
     for (int i = 0; i < w; ++i) {
         const double u = (double(qint64(rect.x()) + i) + 0.5) / W;
         const double lambda = (u - 0.5) * 2.0 * kPi;
@@ -1024,58 +1023,60 @@ QImage buildQtvrTile(
         cosLambda[size_t(i)] = std::cos(lambda);
     }
 
-    // Each row is mapped to the cube first and sampled afterwards: two short loops keep more
-    // pixels in flight than one long chain from direction to colour.
     // Each row goes through three short loops (to the cube, to the four face pixels, to the
     // colour) rather than one long chain per pixel, so that many pixels are in flight at once.
-    std::vector<CubeSample> samples(static_cast<size_t>(w));
-    RowNeighbours n(static_cast<size_t>(w));
+    CubeSample samples[kChunk];
+    RowNeighbours n;
     FaceView faces[6];
     for (int j = 0; j < h; ++j) {
         const double v = (double(qint64(rect.y()) + j) + 0.5) / H;
         const double phi = (0.5 - v) * kPi;
         const double sinPhi = std::sin(phi);
         const double cosPhi = std::cos(phi);
-        mapRow(sinLambda.data(), cosLambda.data(), sinPhi, cosPhi, samples.data(), samples.size());
-
-        for (size_t i = 0; i < samples.size(); ++i) {
-            const CubeSample& sample = samples[i];
-            FaceView& face = faces[sample.face];
-            if (!face.fetched)
-                face.take(faceProvider(sample.face));
-            if (!face.usable) {
-                // Black corners interpolate to exactly 0.
-                n.p00[i] = n.p10[i] = n.p01[i] = n.p11[i] = 0;
-                n.wx[i] = n.wy[i] = 0.0;
-                continue;
+        uchar* line = tile.scanLine(j);
+        for (size_t start = 0; start < size_t(w); start += kChunk) {
+            const size_t count = std::min(kChunk, size_t(w) - start);
+            mapRow(
+                sinLambda.get() + start, cosLambda.get() + start, sinPhi, cosPhi, samples, count);
+            for (size_t i = 0; i < count; ++i) {
+                const CubeSample& sample = samples[i];
+                FaceView& face = faces[sample.face];
+                if (!face.fetched)
+                    face.take(faceProvider(sample.face));
+                if (!face.usable) {
+                    // Black corners interpolate to exactly 0.
+                    n.p00[i] = n.p10[i] = n.p01[i] = n.p11[i] = 0;
+                    n.wx[i] = n.wy[i] = 0.0;
+                    continue;
+                }
+                // With s and t in 0..1, fx and fy lie in -0.5..size - 0.5, where truncation
+                // gives exactly what floor clamped to the face gives.
+                const double fx = sample.s * face.width - 0.5;
+                const double fy = sample.t * face.height - 0.5;
+                const int x0 = int(fx);
+                const int y0 = int(fy);
+                const int x1 = std::min(x0 + 1, face.width - 1);
+                const int y1 = std::min(y0 + 1, face.height - 1);
+                n.wx[i] = std::max(fx - x0, 0.0);
+                n.wy[i] = std::max(fy - y0, 0.0);
+                if (face.bits) {
+                    const QRgb* row0
+                        = reinterpret_cast<const QRgb*>(face.bits + y0 * face.bytesPerLine);
+                    const QRgb* row1
+                        = reinterpret_cast<const QRgb*>(face.bits + y1 * face.bytesPerLine);
+                    n.p00[i] = row0[x0];
+                    n.p10[i] = row0[x1];
+                    n.p01[i] = row1[x0];
+                    n.p11[i] = row1[x1];
+                } else {
+                    n.p00[i] = face.image.pixel(x0, y0);
+                    n.p10[i] = face.image.pixel(x1, y0);
+                    n.p01[i] = face.image.pixel(x0, y1);
+                    n.p11[i] = face.image.pixel(x1, y1);
+                }
             }
-            // With s and t in 0..1, fx and fy lie in -0.5..size - 0.5, where truncation gives
-            // exactly what floor clamped to the face gives.
-            const double fx = sample.s * face.width - 0.5;
-            const double fy = sample.t * face.height - 0.5;
-            const int x0 = int(fx);
-            const int y0 = int(fy);
-            const int x1 = std::min(x0 + 1, face.width - 1);
-            const int y1 = std::min(y0 + 1, face.height - 1);
-            n.wx[i] = std::max(fx - x0, 0.0);
-            n.wy[i] = std::max(fy - y0, 0.0);
-            if (face.bits) {
-                const QRgb* row0
-                    = reinterpret_cast<const QRgb*>(face.bits + y0 * face.bytesPerLine);
-                const QRgb* row1
-                    = reinterpret_cast<const QRgb*>(face.bits + y1 * face.bytesPerLine);
-                n.p00[i] = row0[x0];
-                n.p10[i] = row0[x1];
-                n.p01[i] = row1[x0];
-                n.p11[i] = row1[x1];
-            } else {
-                n.p00[i] = face.image.pixel(x0, y0);
-                n.p10[i] = face.image.pixel(x1, y0);
-                n.p01[i] = face.image.pixel(x0, y1);
-                n.p11[i] = face.image.pixel(x1, y1);
-            }
+            blendRow(n, count, line + 4 * start);
         }
-        blendRow(n, samples.size(), tile.scanLine(j));
     }
     return tile;
 }

@@ -255,7 +255,8 @@ void TestQtvrFaces::tileMatchesReference_data()
     QTest::newRow("pole tile") << rgb32 << QSize(1000, 500) << QRect(300, 0, 97, 61) << -1;
     QTest::newRow("clipped corner tile")
         << rgb32 << QSize(1000, 500) << QRect(950, 470, 64, 64) << -1;
-    QTest::newRow("odd size") << rgb32 << QSize(333, 171) << QRect(17, 9, 200, 150) << -1;
+    QTest::newRow("odd size, rows of several chunks")
+        << rgb32 << QSize(733, 371) << QRect(17, 9, 701, 150) << -1;
 }
 
 void TestQtvrFaces::tileMatchesReference()
