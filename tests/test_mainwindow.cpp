@@ -162,6 +162,8 @@ private slots:
     void fullScreen_data();
     void fullScreen();
     void languageChangeRetranslates();
+    void compiledCatalogsTranslate_data();
+    void compiledCatalogsTranslate();
     void goToPosition_data();
     void goToPosition();
     void openDialogStartsInLastFolder();
@@ -563,6 +565,39 @@ void TestMainWindow::languageChangeRetranslates()
     QCOMPARE(window->windowTitle(), QStringLiteral("img2.png (2/4) - Halvora"));
 }
 
+void TestMainWindow::compiledCatalogsTranslate_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("German") << "de";
+    QTest::newRow("Chinese") << "zh_CN";
+}
+
+// The program's own catalogs are compiled in and reach every action; English brings the
+// source texts back.
+void TestMainWindow::compiledCatalogsTranslate()
+{
+    QFETCH(QString, code);
+    auto window = makeWindow();
+    QVERIFY(window);
+    const QList<QAction*> actions = window->findChildren<QAction*>();
+    QStringList english;
+    for (QAction* action : actions)
+        english << action->text();
+
+    window->applyLanguage(code);
+    int translated = 0;
+    for (int i = 0; i < actions.size(); ++i) {
+        if (!english[i].isEmpty() && actions[i]->text() != english[i])
+            ++translated;
+    }
+    QVERIFY2(translated > 0, qPrintable(code));
+    QVERIFY(actionByText(window.get(), QStringLiteral("&Open...")) == nullptr);
+
+    window->applyLanguage(QStringLiteral("en"));
+    for (int i = 0; i < actions.size(); ++i)
+        QCOMPARE(actions[i]->text(), english[i]);
+}
+
 void TestMainWindow::goToPosition_data()
 {
     QTest::addColumn<bool>("accept");
@@ -733,6 +768,9 @@ void TestMainWindow::settingsRoundTrip()
     QCOMPARE(window->size(), QSize(800, 500));
     QVERIFY(!window->isMaximized());
     window->close();
+
+    // Translators outlive the window that installed them: English again for the tests after.
+    window->applyLanguage(QStringLiteral("en"));
 
     QSettings store;
     for (const auto& [key, value] : values)
