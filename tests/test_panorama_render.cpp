@@ -7,6 +7,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
@@ -324,6 +325,8 @@ void TestPanoramaRender::debugLogRecordsDrawnTiles()
     tester.camera().setYaw(0);
     m_widget->grabFramebuffer();
 
+    QCOMPARE(PanoramaWidgetTester::tileDebugLogPath(),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/hl_debug.log");
     QFile log(PanoramaWidgetTester::tileDebugLogPath());
     QVERIFY2(log.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(log.fileName()));
     const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -608,6 +611,20 @@ void TestPanoramaRender::fadingTileBlendsOverBlack()
 
 void TestPanoramaRender::steadyTilesWithoutAnimation()
 {
+    // Fades under way when tile animation is switched off end with the next frame.
+    {
+        PanoramaWidgetTester tester(*m_widget);
+        openEmptySlots();
+        tester.replaceTileTexture(3, QImage(4, 4, QImage::Format_RGBA8888));
+        QCOMPARE(tester.tilesFading(), 1);
+        QVERIFY(tester.animationTimer()->isActive());
+        m_widget->setSettings(hl::test::steadySettings());
+        m_widget->grabFramebuffer();
+        QCOMPARE(tester.tilesFading(), 0);
+        QCOMPARE(tester.tiles().at(3).fadeStart, -1.0);
+        QTRY_VERIFY(!tester.animationTimer()->isActive());
+    }
+
     m_widget->setSettings(hl::test::steadySettings());
     PanoramaWidgetTester tester(*m_widget);
     m_widget->openPanorama(m_smallPath, true);

@@ -178,7 +178,9 @@ void PanoramaWidget::paintGL()
     static quint64 s_lastMask = 0;
 
     const double now = fadeClockSeconds();
-    const bool endFades = m_settings.animateTileLoading && m_tilesFading > 0;
+    // Fades still running when tile animation is switched off end in the next frame (their
+    // length is then 0), so that they do not keep the frame timer running.
+    const bool endFades = m_tilesFading > 0;
     const double fadeSeconds = tilesFadeSeconds();
 
     quint64 mask = 0;
