@@ -55,11 +55,6 @@ MovieTrack extraImageTrack(quint32 id, int samples)
     return track;
 }
 
-QByteArray topLevel(const QByteArray& atoms)
-{
-    return atoms;
-}
-
 // The movie header of a file whose top-level atoms all have 32-bit sizes.
 QByteArray movieHeaderAtom(const QByteArray& file)
 {
@@ -126,19 +121,18 @@ void TestQtvrReader::resultCodes_data()
     QTest::newRow("only atom runs to the end, not moov")
         << atomToEnd("free", QByteArray(100, 'x')) << QtvrResult::NotReadable;
     QTest::newRow("64-bit size past the end")
-        << topLevel(be32(1) + QByteArray("wide") + be64(0xfffffffffffffff0ull) + good)
+        << QByteArray(be32(1) + "wide" + be64(0xfffffffffffffff0ull) + good)
         << QtvrResult::NotReadable;
     QTest::newRow("64-bit size below 16")
-        << topLevel(be32(1) + QByteArray("wide") + be64(12) + good) << QtvrResult::NotReadable;
-    QTest::newRow("atom size 5") << topLevel(be32(5) + QByteArray("free") + good)
-                                 << QtvrResult::NotReadable;
+        << QByteArray(be32(1) + "wide" + be64(12) + good) << QtvrResult::NotReadable;
+    QTest::newRow("atom size 5") << QByteArray(be32(5) + "free" + good) << QtvrResult::NotReadable;
     QTest::newRow("32-bit size past the end")
-        << topLevel(atom("free", QByteArray(16, 'x')) + be32(4096) + QByteArray("moov"))
+        << QByteArray(atom("free", QByteArray(16, 'x')) + be32(4096) + "moov")
         << QtvrResult::NotReadable;
     QTest::newRow("no movie header")
-        << topLevel(atom("ftyp", "qt  ") + atom("mdat", "xxxx")) << QtvrResult::NotReadable;
+        << QByteArray(atom("ftyp", "qt  ") + atom("mdat", "xxxx")) << QtvrResult::NotReadable;
     QTest::newRow("fewer than 8 bytes after the last atom")
-        << topLevel(atom("ftyp", "qt  ") + "abc") << QtvrResult::NotReadable;
+        << QByteArray(atom("ftyp", "qt  ") + "abc") << QtvrResult::NotReadable;
 
     // The movie header.
     MovieSpec spec = cubic();
