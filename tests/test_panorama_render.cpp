@@ -601,11 +601,19 @@ void TestPanoramaRender::fadingTileBlendsOverBlack()
     tester.replaceTileTexture(0, white);
     QCOMPARE(tester.tilesFading(), 1);
 
-    const QImage early = m_widget->grabFramebuffer();
-    QVERIFY(qRed(early.pixel(320, 180)) < 160);
-    QTest::qWait(320);
-    const QImage late = m_widget->grabFramebuffer();
-    QCOMPARE(QColor(late.pixel(320, 180)), QColor(Qt::white));
+    // A fade that has not begun yet draws the tile at alpha 0: blended, it leaves the black.
+    tester.tiles()[0].fadeStart = tester.fadeClockSeconds() + 60.0;
+    QCOMPARE(QColor(m_widget->grabFramebuffer().pixel(320, 180)), QColor(Qt::black));
+    QCOMPARE(tester.tilesFading(), 1);
+    // Half way through, about half of the white shows (fade starts are never negative, so the
+    // clock must have run for longer than the age first).
+    QTest::qWait(300);
+    tester.tiles()[0].fadeStart = tester.fadeClockSeconds() - 0.14;
+    const int half = qRed(m_widget->grabFramebuffer().pixel(320, 180));
+    QVERIFY2(half > 100 && half < 250, qPrintable(QString::number(half)));
+    // Once over, the tile is opaque and its fade has ended.
+    tester.tiles()[0].fadeStart = 0.0;
+    QCOMPARE(QColor(m_widget->grabFramebuffer().pixel(320, 180)), QColor(Qt::white));
     QCOMPARE(tester.tilesFading(), 0);
 }
 
