@@ -88,6 +88,7 @@ private slots:
     void timerInterval_data();
     void timerInterval();
     void animationTimeStep();
+    void ticksAdvanceUnpaintedViews();
     void screenPointToAngles_data();
     void screenPointToAngles();
 
@@ -541,6 +542,21 @@ void TestPanoramaInput::animationTimeStep()
     tester.animationTimer()->stop();
     QTest::qWait(150);
     QCOMPARE(tester.secondsSinceLastFrame(), 0.1);
+}
+
+// A hidden view gets no frames, so the timer's ticks move the camera themselves, and the timer
+// stops once the motion is over.
+void TestPanoramaInput::ticksAdvanceUnpaintedViews()
+{
+    openPanorama();
+    m_widget->hide();
+    PanoramaWidgetTester tester(*m_widget);
+    m_widget->zoomBySteps(-1);
+    const double target = m_widget->viewState().fovTarget;
+    QVERIFY(target > 90.0);
+    QVERIFY(tester.animationTimer()->isActive());
+    QTRY_COMPARE(m_widget->viewState().fov, target);
+    QTRY_VERIFY(!tester.animationTimer()->isActive());
 }
 
 void TestPanoramaInput::screenPointToAngles_data()
