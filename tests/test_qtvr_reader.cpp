@@ -68,6 +68,20 @@ QByteArray movieHeaderAtom(const QByteArray& file)
     return QByteArray();
 }
 
+// The movie with a 32-bit value written into the image track's atom of the given type (the
+// second of its type in the movie header, after the panorama track's), at offset from its start.
+QByteArray patchImageTrack(QByteArray file, const char* type, int offset, quint32 value)
+{
+    const QByteArray moov = movieHeaderAtom(file);
+    const qsizetype base = file.size() - moov.size();
+    const qsizetype first = moov.indexOf(type);
+    const qsizetype second = moov.indexOf(type, first + 4);
+    if (first < 0 || second < 0)
+        return QByteArray();
+    file.replace(base + second - 4 + offset, 4, be32(value));
+    return file;
+}
+
 } // namespace
 
 class TestQtvrReader : public QObject
@@ -249,6 +263,16 @@ void TestQtvrReader::resultCodes_data()
     spec = cubic();
     imageTrack(spec).samplesPerChunk = { 2, 2 };
     QTest::newRow("chunks hold too few samples") << buildMovie(spec) << QtvrResult::Damaged;
+    QTest::newRow("first chunk of stsc is 2")
+        << patchImageTrack(buildMovie(cubic()), "stsc", 16, 2) << QtvrResult::Damaged;
+    QTest::newRow("stsz of 0 samples")
+        << patchImageTrack(buildMovie(cubic()), "stsz", 16, 0) << QtvrResult::Damaged;
+    QTest::newRow("sample description entry of 35 bytes")
+        << patchImageTrack(buildMovie(cubic()), "stsd", 16, 35) << QtvrResult::Damaged;
+    QTest::newRow("sample description entry of 36 bytes")
+        << patchImageTrack(buildMovie(cubic()), "stsd", 16, 36) << QtvrResult::Ok;
+    QTest::newRow("sample description entry past its atom")
+        << patchImageTrack(buildMovie(cubic()), "stsd", 16, 1000) << QtvrResult::Damaged;
     spec = cubic();
     imageTrack(spec).statedSizes = QList<quint32>(6, 100);
     imageTrack(spec).statedSizes.append(100);
