@@ -647,18 +647,23 @@ struct FaceView
     const uchar* bits = nullptr;
     qsizetype bytesPerLine = 0;
     bool fetched = false;
-    bool usable = false;
     int width = 0;
     int height = 0;
 
     void take(QImage face)
     {
+        // A missing face reads as one black pixel: its bilinear blend is exactly 0.
+        static const QRgb kBlack = 0;
         image = std::move(face);
         fetched = true;
         width = image.width();
         height = image.height();
-        usable = !image.isNull() && width > 0 && height > 0;
-        if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
+        if (image.isNull() || width <= 0 || height <= 0) {
+            image = QImage();
+            width = height = 1;
+            bits = reinterpret_cast<const uchar*>(&kBlack);
+        } else if (image.format() == QImage::Format_RGB32
+            || image.format() == QImage::Format_ARGB32) {
             bits = image.constBits();
             bytesPerLine = image.bytesPerLine();
         }
@@ -689,10 +694,21 @@ inline CubeSample sampleDirectionFast(double dx, double dy, double dz)
     return CubeSample { face, std::min(std::max(s, 0.0), 1.0), std::min(std::max(t, 0.0), 1.0) };
 }
 
+// Rows are resampled in chunks of this many pixels, so that the work buffers stay small and on
+// the stack whatever the tile's width.
+constexpr size_t kChunk = 256;
+
+struct RowSamples
+{
+    int face[kChunk];
+    double s[kChunk];
+    double t[kChunk];
+};
+
 // Maps one row of directions to the cube, two pixels per step with SSE2. Each lane performs the
 // same IEEE double operations as sampleDirectionFast, so both give the same bits.
 void mapRow(const double* sinLambda, const double* cosLambda, double sinPhi, double cosPhi,
-    CubeSample* out, size_t count)
+    RowSamples& out, size_t count)
 {
     size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
@@ -731,16 +747,18 @@ void mapRow(const double* sinLambda, const double* cosLambda, double sinPhi, dou
         const __m128d sc = _mm_min_pd(_mm_max_pd(sv, zero), one);
         const __m128d tc = _mm_min_pd(_mm_max_pd(tv, zero), one);
         const __m128i faces = _mm_cvttpd_epi32(face);
-        out[i].face = _mm_cvtsi128_si32(faces);
-        out[i + 1].face = _mm_cvtsi128_si32(_mm_srli_si128(faces, 4));
-        _mm_storel_pd(&out[i].s, sc);
-        _mm_storeh_pd(&out[i + 1].s, sc);
-        _mm_storel_pd(&out[i].t, tc);
-        _mm_storeh_pd(&out[i + 1].t, tc);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out.face + i), faces);
+        _mm_storeu_pd(out.s + i, sc);
+        _mm_storeu_pd(out.t + i, tc);
     }
 #endif
-    for (; i < count; ++i)
-        out[i] = sampleDirectionFast(sinLambda[i] * cosPhi, sinPhi, -cosLambda[i] * cosPhi);
+    for (; i < count; ++i) {
+        const CubeSample sample
+            = sampleDirectionFast(sinLambda[i] * cosPhi, sinPhi, -cosLambda[i] * cosPhi);
+        out.face[i] = sample.face;
+        out.s[i] = sample.s;
+        out.t[i] = sample.t;
+    }
 }
 
 inline int channel(QRgb c, int shift)
@@ -749,15 +767,60 @@ inline int channel(QRgb c, int shift)
 }
 
 // The four face pixels around each sample of a row and the weights between them.
-// Rows are resampled in chunks of this many pixels, so that the work buffers stay small and on
-// the stack whatever the tile's width.
-constexpr size_t kChunk = 256;
-
 struct RowNeighbours
 {
     QRgb p00[kChunk], p10[kChunk], p01[kChunk], p11[kChunk];
     double wx[kChunk], wy[kChunk];
 };
+
+// The four face pixels and the weights between them for every sample of a chunk, two samples
+// per step with SSE2. With s and t in 0..1, fx and fy lie in -0.5..size - 0.5, where truncation
+// gives exactly what floor clamped to the face gives, and the lanes do the IEEE double
+// operations of the scalar steps.
+void faceCoordinates(const RowSamples& samples, const double* widths, const double* heights,
+    size_t count, RowNeighbours* n, int* x0, int* x1, int* y0, int* y1)
+{
+    size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d zero = _mm_setzero_pd();
+    for (; i + 2 <= count; i += 2) {
+        const int f0 = samples.face[i];
+        const int f1 = samples.face[i + 1];
+        const __m128d fw = _mm_set_pd(widths[f1], widths[f0]);
+        const __m128d fh = _mm_set_pd(heights[f1], heights[f0]);
+        const __m128d fx = _mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(samples.s + i), fw), half);
+        const __m128d fy = _mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(samples.t + i), fh), half);
+        const __m128i ix = _mm_cvttpd_epi32(fx);
+        const __m128i iy = _mm_cvttpd_epi32(fy);
+        const __m128d dx = _mm_cvtepi32_pd(ix);
+        const __m128d dy = _mm_cvtepi32_pd(iy);
+        // MAXPD and MINPD return their second operand on equality, as std::max and std::min
+        // keep their first.
+        _mm_storeu_pd(n->wx + i, _mm_max_pd(zero, _mm_sub_pd(fx, dx)));
+        _mm_storeu_pd(n->wy + i, _mm_max_pd(zero, _mm_sub_pd(fy, dy)));
+        const __m128i jx = _mm_cvttpd_epi32(_mm_min_pd(_mm_sub_pd(fw, one), _mm_add_pd(dx, one)));
+        const __m128i jy = _mm_cvttpd_epi32(_mm_min_pd(_mm_sub_pd(fh, one), _mm_add_pd(dy, one)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(x0 + i), ix);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(y0 + i), iy);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(x1 + i), jx);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(y1 + i), jy);
+    }
+#endif
+    for (; i < count; ++i) {
+        const int width = int(widths[samples.face[i]]);
+        const int height = int(heights[samples.face[i]]);
+        const double fx = samples.s[i] * width - 0.5;
+        const double fy = samples.t[i] * height - 0.5;
+        x0[i] = int(fx);
+        y0[i] = int(fy);
+        x1[i] = std::min(x0[i] + 1, width - 1);
+        y1[i] = std::min(y0[i] + 1, height - 1);
+        n->wx[i] = std::max(fx - x0[i], 0.0);
+        n->wy[i] = std::max(fy - y0[i], 0.0);
+    }
+}
 
 inline quint32 blendPixel(const RowNeighbours& n, size_t i)
 {
@@ -1023,11 +1086,14 @@ QImage buildQtvrTile(
         cosLambda[size_t(i)] = std::cos(lambda);
     }
 
-    // Each row goes through three short loops (to the cube, to the four face pixels, to the
+    // Each row goes through short loops (to the cube, to the face pixels and weights, to the
     // colour) rather than one long chain per pixel, so that many pixels are in flight at once.
-    CubeSample samples[kChunk];
+    RowSamples samples;
     RowNeighbours n;
+    int x0[kChunk], x1[kChunk], y0[kChunk], y1[kChunk];
     FaceView faces[6];
+    double widths[6] = {};
+    double heights[6] = {};
     for (int j = 0; j < h; ++j) {
         const double v = (double(qint64(rect.y()) + j) + 0.5) / H;
         const double phi = (0.5 - v) * kPi;
@@ -1039,40 +1105,30 @@ QImage buildQtvrTile(
             mapRow(
                 sinLambda.get() + start, cosLambda.get() + start, sinPhi, cosPhi, samples, count);
             for (size_t i = 0; i < count; ++i) {
-                const CubeSample& sample = samples[i];
-                FaceView& face = faces[sample.face];
-                if (!face.fetched)
-                    face.take(faceProvider(sample.face));
-                if (!face.usable) {
-                    // Black corners interpolate to exactly 0.
-                    n.p00[i] = n.p10[i] = n.p01[i] = n.p11[i] = 0;
-                    n.wx[i] = n.wy[i] = 0.0;
-                    continue;
+                FaceView& face = faces[samples.face[i]];
+                if (!face.fetched) {
+                    face.take(faceProvider(samples.face[i]));
+                    widths[samples.face[i]] = face.width;
+                    heights[samples.face[i]] = face.height;
                 }
-                // With s and t in 0..1, fx and fy lie in -0.5..size - 0.5, where truncation
-                // gives exactly what floor clamped to the face gives.
-                const double fx = sample.s * face.width - 0.5;
-                const double fy = sample.t * face.height - 0.5;
-                const int x0 = int(fx);
-                const int y0 = int(fy);
-                const int x1 = std::min(x0 + 1, face.width - 1);
-                const int y1 = std::min(y0 + 1, face.height - 1);
-                n.wx[i] = std::max(fx - x0, 0.0);
-                n.wy[i] = std::max(fy - y0, 0.0);
+            }
+            faceCoordinates(samples, widths, heights, count, &n, x0, x1, y0, y1);
+            for (size_t i = 0; i < count; ++i) {
+                const FaceView& face = faces[samples.face[i]];
                 if (face.bits) {
-                    const QRgb* row0
-                        = reinterpret_cast<const QRgb*>(face.bits + y0 * face.bytesPerLine);
-                    const QRgb* row1
-                        = reinterpret_cast<const QRgb*>(face.bits + y1 * face.bytesPerLine);
-                    n.p00[i] = row0[x0];
-                    n.p10[i] = row0[x1];
-                    n.p01[i] = row1[x0];
-                    n.p11[i] = row1[x1];
+                    const auto row0
+                        = reinterpret_cast<const QRgb*>(face.bits + y0[i] * face.bytesPerLine);
+                    const auto row1
+                        = reinterpret_cast<const QRgb*>(face.bits + y1[i] * face.bytesPerLine);
+                    n.p00[i] = row0[x0[i]];
+                    n.p10[i] = row0[x1[i]];
+                    n.p01[i] = row1[x0[i]];
+                    n.p11[i] = row1[x1[i]];
                 } else {
-                    n.p00[i] = face.image.pixel(x0, y0);
-                    n.p10[i] = face.image.pixel(x1, y0);
-                    n.p01[i] = face.image.pixel(x0, y1);
-                    n.p11[i] = face.image.pixel(x1, y1);
+                    n.p00[i] = face.image.pixel(x0[i], y0[i]);
+                    n.p10[i] = face.image.pixel(x1[i], y0[i]);
+                    n.p01[i] = face.image.pixel(x0[i], y1[i]);
+                    n.p11[i] = face.image.pixel(x1[i], y1[i]);
                 }
             }
             blendRow(n, count, line + 4 * start);
