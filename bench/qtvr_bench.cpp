@@ -79,7 +79,7 @@ int main(int argc, char** argv)
 
     QList<double> fast;
     QImage tile;
-    for (int run = 0; run < 7; ++run)
+    for (int run = 0; run < 11; ++run)
         fast.append(timeMs([&] { tile = hl::buildQtvrTile(provider, size, rect); }));
     QList<double> plain;
     QImage reference;
@@ -87,9 +87,12 @@ int main(int argc, char** argv)
         plain.append(timeMs([&] { reference = hl::test::referenceCubeTile(faces, size, rect); }));
     const double fastRate = megapixels / (median(fast) / 1000.0);
     const double plainRate = megapixels / (median(plain) / 1000.0);
+    // The fastest run shows what the code does when the machine's other work leaves it alone.
+    const double fastest = *std::min_element(fast.cbegin(), fast.cend());
     std::printf("buildQtvrTile 2048x2048 from six 1024x1024 faces, one thread: median %.1f ms, "
-                "%.1f Mpx/s\n",
-        median(fast), fastRate);
+                "%.1f Mpx/s; fastest of %lld runs %.1f Mpx/s\n",
+        median(fast), fastRate, static_cast<long long>(fast.size()),
+        megapixels / (fastest / 1000.0));
     std::printf("plain per-pixel resampler (baseline): median %.1f ms, %.1f Mpx/s; ratio %.2fx; "
                 "pixels %s\n",
         median(plain), plainRate, fastRate / plainRate, tile == reference ? "identical" : "DIFFER");
