@@ -504,11 +504,15 @@ void TestViewState::pitchStop_data()
     QTest::addColumn<double>("velocityYaw");
     QTest::addColumn<bool>("inertiaFlag");
     QTest::addColumn<bool>("yawKept");
-    QTest::newRow("up, fast yaw") << 89.0 << 200.0 << 10.0 << true << true;
-    QTest::newRow("down, fast yaw") << -89.0 << -200.0 << -10.0 << true << true;
-    QTest::newRow("up, slow yaw") << 89.0 << 200.0 << 0.051 << true << false;
-    QTest::newRow("up, no inertia") << 89.0 << 200.0 << 0.051 << false << true;
-    QTest::newRow("already at pole") << 90.0 << 5.0 << 3.0 << true << true;
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("up, fast yaw") << 89.0 << 200.0 << 10.0 << true << true << true;
+    QTest::newRow("down, fast yaw") << -89.0 << -200.0 << -10.0 << true << true << true;
+    QTest::newRow("up, slow yaw") << 89.0 << 200.0 << 0.051 << true << false << true;
+    QTest::newRow("up, no inertia") << 89.0 << 200.0 << 0.051 << false << true << true;
+    QTest::newRow("already at pole") << 90.0 << 5.0 << 3.0 << true << true << true;
+    // Only a velocity towards the pole stops: a fling away from it carries on.
+    QTest::newRow("leaving the top") << 90.0 << -100.0 << 3.0 << true << true << false;
+    QTest::newRow("leaving the bottom") << -90.0 << 100.0 << 3.0 << false << true << false;
 }
 
 void TestViewState::pitchStop()
@@ -518,12 +522,19 @@ void TestViewState::pitchStop()
     QFETCH(double, velocityYaw);
     QFETCH(bool, inertiaFlag);
     QFETCH(bool, yawKept);
+    QFETCH(bool, stops);
 
     ViewState s;
     s.setPitch(pitch);
     s.velocityPitch = velocityPitch;
     s.velocityYaw = velocityYaw;
     QVERIFY(s.integrate(0.016, inertiaFlag));
+    if (!stops) {
+        QVERIFY_NEAR(s.pitch, pitch + velocityPitch * 0.016, 1e-9);
+        QVERIFY(std::abs(s.velocityPitch) > 0.05);
+        QCOMPARE(s.velocityPitch > 0.0, velocityPitch > 0.0);
+        return;
+    }
     QCOMPARE(std::abs(s.pitch), 90.0);
     QCOMPARE(s.velocityPitch, 0.0);
     if (yawKept)
@@ -720,6 +731,13 @@ void TestViewState::fovEasing()
     QCOMPARE(s.fov, 60.0);
     QVERIFY(!s.easeFov(dt));
     QVERIFY(!s.isAnimating());
+
+    // A gap of exactly 0.001 is already there (from 0, so that the gap is not a rounded one).
+    ViewState edge;
+    edge.fov = 0.0;
+    edge.fovTarget = 0.001;
+    QVERIFY(!edge.easeFov(dt));
+    QCOMPARE(edge.fov, 0.0);
 
     // The same easing is step 4 of integrate, which then reports the change.
     s.setFovTarget(120);
