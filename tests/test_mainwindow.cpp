@@ -112,6 +112,8 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// Null when no action has the text: a test that goes on to use the action binds it with
+// FIND_ACTION, which fails that test instead of crashing the whole program.
 QAction* actionByText(QWidget* window, const QString& text)
 {
     const QList<QAction*> actions = window->findChildren<QAction*>();
@@ -122,6 +124,10 @@ QAction* actionByText(QWidget* window, const QString& text)
     return nullptr;
 }
 
+#define FIND_ACTION(var, window, text)                                                             \
+    QAction* const var = actionByText(window, text);                                               \
+    QVERIFY2(var, qPrintable(QStringLiteral("no action \"%1\"").arg(text)))
+
 QAction* escapeAction(QWidget* window)
 {
     const QList<QAction*> actions = window->findChildren<QAction*>();
@@ -130,6 +136,25 @@ QAction* escapeAction(QWidget* window)
             return action;
     }
     return nullptr;
+}
+
+// The last installed translators stay in the application after their window is gone, so every
+// window of a test goes back to English when destroyed: a test that fails while another language
+// is installed must not make the tests after it fail too.
+struct EnglishAgain
+{
+    void operator()(hl::MainWindow* window) const
+    {
+        window->applyLanguage(QStringLiteral("en"));
+        delete window;
+    }
+};
+using WindowPtr = std::unique_ptr<hl::MainWindow, EnglishAgain>;
+
+// Built, not shown: with a stored maximized state the window shows itself.
+WindowPtr buildWindow()
+{
+    return WindowPtr(new hl::MainWindow(nullptr));
 }
 
 bool writeImage(const QString& path, int width, int height)
@@ -181,7 +206,7 @@ private slots:
     void settingsDialog();
 
 private:
-    std::unique_ptr<hl::MainWindow> makeWindow();
+    WindowPtr makeWindow();
     hl::PanoramaWidget* view(hl::MainWindow* window);
     QString storeFile() const;
     void makeFolder();
@@ -225,9 +250,9 @@ void TestMainWindow::cleanup()
     QApplication::clipboard()->clear();
 }
 
-std::unique_ptr<hl::MainWindow> TestMainWindow::makeWindow()
+WindowPtr TestMainWindow::makeWindow()
 {
-    auto window = std::make_unique<hl::MainWindow>(nullptr);
+    WindowPtr window = buildWindow();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
@@ -263,22 +288,31 @@ void TestMainWindow::startScreen()
     QCOMPARE(window->minimumSize(), QSize(480, 320));
     QVERIFY(!view(window.get())->hasPanorama());
 
-    for (const char* text : { "&Open...", "&Settings...", "QTVR", "Drag" })
-        QVERIFY2(actionByText(window.get(), QString::fromUtf8(text))->isEnabled(), text);
+    for (const char* text : { "&Open...", "&Settings...", "QTVR", "Drag" }) {
+        FIND_ACTION(action, window.get(), QString::fromUtf8(text));
+        QVERIFY2(action->isEnabled(), text);
+    }
     for (const char* text : { "&Next panorama", "&Previous panorama", "&Reset orientation",
              "&Go to position...", "&Yaw", "&Pitch", "Yaw, &pitch", "Cop&y to...", "&Move to...",
-             "&Delete", "Show in &folder" })
-        QVERIFY2(!actionByText(window.get(), QString::fromUtf8(text))->isEnabled(), text);
-    QVERIFY(!escapeAction(window.get())->isEnabled());
-    QVERIFY(actionByText(window.get(), QStringLiteral("Drag"))->isChecked());
+             "&Delete", "Show in &folder" }) {
+        FIND_ACTION(action, window.get(), QString::fromUtf8(text));
+        QVERIFY2(!action->isEnabled(), text);
+    }
+    QAction* escape = escapeAction(window.get());
+    QVERIFY(escape);
+    QVERIFY(!escape->isEnabled());
+    FIND_ACTION(drag, window.get(), QStringLiteral("Drag"));
+    QVERIFY(drag->isChecked());
 
     // Only the window's own shortcuts are added to it; the menu-only commands are not.
     const QList<QAction*> inWindow = window->actions();
     QCOMPARE(inWindow.size(), 7);
-    QVERIFY(inWindow.contains(actionByText(window.get(), QStringLiteral("&Delete"))));
-    QVERIFY(!inWindow.contains(actionByText(window.get(), QStringLiteral("&Yaw"))));
-    QCOMPARE(actionByText(window.get(), QStringLiteral("&Open..."))->shortcut(),
-        QKeySequence(QKeySequence::Open));
+    FIND_ACTION(deleteAction, window.get(), QStringLiteral("&Delete"));
+    FIND_ACTION(yaw, window.get(), QStringLiteral("&Yaw"));
+    FIND_ACTION(open, window.get(), QStringLiteral("&Open..."));
+    QVERIFY(inWindow.contains(deleteAction));
+    QVERIFY(!inWindow.contains(yaw));
+    QCOMPARE(open->shortcut(), QKeySequence(QKeySequence::Open));
 }
 
 void TestMainWindow::openByPath_data()
@@ -316,10 +350,13 @@ void TestMainWindow::openByPath()
     hl::PanoramaWidget* panorama = view(window.get());
     QVERIFY(panorama->hasPanorama());
     QCOMPARE(panorama->currentPath(), QFileInfo(m_folder->filePath(name)).absoluteFilePath());
-    QCOMPARE(actionByText(window.get(), QStringLiteral("&Next panorama"))->isEnabled(), browsable);
+    FIND_ACTION(next, window.get(), QStringLiteral("&Next panorama"));
+    QCOMPARE(next->isEnabled(), browsable);
     for (const char* text : { "&Reset orientation", "&Go to position...", "&Yaw", "&Pitch",
-             "Yaw, &pitch", "Cop&y to...", "&Move to...", "&Delete", "Show in &folder" })
-        QVERIFY2(actionByText(window.get(), QString::fromUtf8(text))->isEnabled(), text);
+             "Yaw, &pitch", "Cop&y to...", "&Move to...", "&Delete", "Show in &folder" }) {
+        FIND_ACTION(action, window.get(), QString::fromUtf8(text));
+        QVERIFY2(action->isEnabled(), text);
+    }
 }
 
 void TestMainWindow::browseWrapsInNaturalOrder()
@@ -327,8 +364,8 @@ void TestMainWindow::browseWrapsInNaturalOrder()
     makeFolder();
     auto window = makeWindow();
     QVERIFY(window);
-    QAction* next = actionByText(window.get(), QStringLiteral("&Next panorama"));
-    QAction* previous = actionByText(window.get(), QStringLiteral("&Previous panorama"));
+    FIND_ACTION(next, window.get(), QStringLiteral("&Next panorama"));
+    FIND_ACTION(previous, window.get(), QStringLiteral("&Previous panorama"));
 
     window->openPath(m_folder->filePath(QStringLiteral("img1.png")));
     const QStringList forward { "img2.png (2/4) - Halvora", "Img3.png (3/4) - Halvora",
@@ -360,8 +397,10 @@ void TestMainWindow::singlePanoramaStillBrowses()
     QVERIFY(window);
     window->openPath(path);
     QCOMPARE(window->windowTitle(), QStringLiteral("only.png (1/1) - Halvora"));
-    QVERIFY(!actionByText(window.get(), QStringLiteral("&Next panorama"))->isEnabled());
-    QVERIFY(!actionByText(window.get(), QStringLiteral("&Previous panorama"))->isEnabled());
+    FIND_ACTION(next, window.get(), QStringLiteral("&Next panorama"));
+    FIND_ACTION(previous, window.get(), QStringLiteral("&Previous panorama"));
+    QVERIFY(!next->isEnabled());
+    QVERIFY(!previous->isEnabled());
 
     emit view(window.get())->previousRequested();
     QCOMPARE(window->windowTitle(), QStringLiteral("only.png (1/1) - Halvora"));
@@ -396,7 +435,8 @@ void TestMainWindow::missingPathWarns()
 
     QCOMPARE(window->windowTitle(), QStringLiteral("img2.png (2/4) - Halvora"));
     QCOMPARE(view(window.get())->currentPath(), shown);
-    actionByText(window.get(), QStringLiteral("&Next panorama"))->trigger();
+    FIND_ACTION(next, window.get(), QStringLiteral("&Next panorama"));
+    next->trigger();
     QCOMPARE(window->windowTitle(), QStringLiteral("Img3.png (3/4) - Halvora"));
 }
 
@@ -505,11 +545,14 @@ void TestMainWindow::clipboardTexts()
     window->openPath(m_folder->filePath(QStringLiteral("img1.png")));
     QClipboard* clipboard = QApplication::clipboard();
 
-    actionByText(window.get(), QStringLiteral("&Yaw"))->trigger();
+    FIND_ACTION(yaw, window.get(), QStringLiteral("&Yaw"));
+    FIND_ACTION(pitch, window.get(), QStringLiteral("&Pitch"));
+    FIND_ACTION(yawPitch, window.get(), QStringLiteral("Yaw, &pitch"));
+    yaw->trigger();
     QTRY_COMPARE(clipboard->text(), QStringLiteral("12.35"));
-    actionByText(window.get(), QStringLiteral("&Pitch"))->trigger();
+    pitch->trigger();
     QTRY_COMPARE(clipboard->text(), QStringLiteral("-7.89"));
-    actionByText(window.get(), QStringLiteral("Yaw, &pitch"))->trigger();
+    yawPitch->trigger();
     QTRY_COMPARE(clipboard->text(), QStringLiteral("12.35, -7.89"));
 }
 
@@ -549,7 +592,7 @@ void TestMainWindow::languageChangeRetranslates()
     makeFolder();
     auto window = makeWindow();
     QVERIFY(window);
-    QAction* open = actionByText(window.get(), QStringLiteral("&Open..."));
+    FIND_ACTION(open, window.get(), QStringLiteral("&Open..."));
 
     TestTranslator translator;
     QVERIFY(QCoreApplication::installTranslator(&translator));
@@ -633,7 +676,8 @@ void TestMainWindow::goToPosition()
         else
             dialog->reject();
     });
-    actionByText(window.get(), QStringLiteral("&Go to position..."))->trigger();
+    FIND_ACTION(goTo, window.get(), QStringLiteral("&Go to position..."));
+    goTo->trigger();
     QVERIFY(answerer.seen());
     QCOMPARE(shownYaw, 0.0);
     QCOMPARE(shownPitch, 0.0);
@@ -667,7 +711,8 @@ void TestMainWindow::openDialogStartsInLastFolder()
         dialog->selectFile(m_folder->filePath(QStringLiteral("img10.png")));
         static_cast<QDialog*>(dialog)->accept();
     });
-    actionByText(window.get(), QStringLiteral("&Open..."))->trigger();
+    FIND_ACTION(open, window.get(), QStringLiteral("&Open..."));
+    open->trigger();
     QVERIFY(answerer.seen());
     QCOMPARE(startFolder, QDir(m_folder->path()).absolutePath());
     QVERIFY2(filter.startsWith(QLatin1String("Panorama images and QuickTime VR movies (")),
@@ -705,11 +750,12 @@ void TestMainWindow::pageDownBrowsesFromSampleToMovie()
 
 void TestMainWindow::firstStartDefaults()
 {
-    auto window = std::make_unique<hl::MainWindow>(nullptr);
+    auto window = buildWindow();
     QCOMPARE(window->size(), QSize(1024, 640));
     QVERIFY(!window->isMaximized());
     QVERIFY(!window->isVisible());
-    QVERIFY(actionByText(window.get(), QStringLiteral("Drag"))->isChecked());
+    FIND_ACTION(drag, window.get(), QStringLiteral("Drag"));
+    QVERIFY(drag->isChecked());
     QVERIFY2(!QFile::exists(storeFile()), "nothing is written before the first save");
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -798,9 +844,11 @@ void TestMainWindow::navModeText()
         QSettings store;
         store.setValue(QStringLiteral("view/navMode"), stored);
     }
-    auto window = std::make_unique<hl::MainWindow>(nullptr);
-    QCOMPARE(actionByText(window.get(), QStringLiteral("QTVR"))->isChecked(), qtvr);
-    QCOMPARE(actionByText(window.get(), QStringLiteral("Drag"))->isChecked(), !qtvr);
+    auto window = buildWindow();
+    FIND_ACTION(qtvrAction, window.get(), QStringLiteral("QTVR"));
+    FIND_ACTION(dragAction, window.get(), QStringLiteral("Drag"));
+    QCOMPARE(qtvrAction->isChecked(), qtvr);
+    QCOMPARE(dragAction->isChecked(), !qtvr);
 
     // Switching the view to QuickTime VR mode during the restore saves everything at once.
     QSettings store;
@@ -810,8 +858,8 @@ void TestMainWindow::navModeText()
         QCOMPARE(store.value(QStringLiteral("view/navMode")).toString(), QStringLiteral("qtvr"));
 
     // The mode chosen from the menu goes through the view and is stored at once.
-    actionByText(window.get(), QString::fromLatin1(qtvr ? "Drag" : "QTVR"))->trigger();
-    QCOMPARE(actionByText(window.get(), QStringLiteral("QTVR"))->isChecked(), !qtvr);
+    (qtvr ? dragAction : qtvrAction)->trigger();
+    QCOMPARE(qtvrAction->isChecked(), !qtvr);
     store.sync();
     QCOMPARE(store.value(QStringLiteral("view/navMode")).toString(),
         QString::fromLatin1(qtvr ? "drag" : "qtvr"));
@@ -877,7 +925,7 @@ void TestMainWindow::closingMaximizedKeepsNormalGeometry()
         QCOMPARE(store.value(QStringLiteral("window/maximized")).toBool(), true);
         QCOMPARE(store.value(QStringLiteral("window/geometry")).toByteArray(), normalGeometry);
     }
-    auto window = std::make_unique<hl::MainWindow>(nullptr);
+    auto window = buildWindow();
     QVERIFY2(window->isVisible(), "a maximized restore shows the window itself");
     QVERIFY(window->isMaximized());
     window->showNormal();
@@ -904,7 +952,7 @@ void TestMainWindow::closingFullScreenIsNotMaximized()
     QSettings store;
     QCOMPARE(store.value(QStringLiteral("window/maximized")).toBool(), false);
     QCOMPARE(store.value(QStringLiteral("window/geometry")).toByteArray(), normalGeometry);
-    auto next = std::make_unique<hl::MainWindow>(nullptr);
+    auto next = buildWindow();
     QVERIFY(!next->isMaximized());
     QCOMPARE(next->size(), QSize(1024, 640));
 }
@@ -940,7 +988,8 @@ void TestMainWindow::settingsDialog()
         else
             dialog->reject();
     });
-    actionByText(window.get(), QStringLiteral("&Settings..."))->trigger();
+    FIND_ACTION(settings, window.get(), QStringLiteral("&Settings..."));
+    settings->trigger();
     QVERIFY(answerer.seen());
 
     if (!accept) {
