@@ -5,7 +5,10 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$root/scripts/install-deps.sh"
-configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=Release -DHL_BUILD_TESTS=OFF -DHL_BUILD_BENCH=OFF
+# The test command's build folder and type, with its options left alone: switching tests off here
+# would stay in the folder's cache, and the test command would then run no test at all.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build" --parallel "$jobs" --target halvora hl_samples
 
 if [ $# -eq 0 ]; then
     set -- "$root/build/samples/halvora-sample.jpg"
