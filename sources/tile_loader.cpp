@@ -282,11 +282,10 @@ void TileLoader::onTileCompleted(int generation, int index, const QImage& image)
 bool TileLoader::waitForDeliverySlot(int generation)
 {
     QMutexLocker locker(&m_mutex);
-    while (m_deliverySlots == 0) {
+    // A job of an abandoned load must not even begin to wait: it could take the one wake-up that a
+    // returned slot owes the current load's job, which would then wait beside a free slot.
+    while (generation == m_generation.loadRelaxed() && m_deliverySlots == 0)
         m_slotAvailable.wait(&m_mutex);
-        if (generation != m_generation.loadRelaxed())
-            return false;
-    }
     if (generation != m_generation.loadRelaxed())
         return false;
     --m_deliverySlots;

@@ -121,6 +121,7 @@ private slots:
     void someTilesFail();
     void cancelReleasesWaitingWholeImageJob();
     void cancelFromTileReadyEndsTheLoad();
+    void abandonedLoadNeverWaitsForASlot();
     void secondStartDropsFirstLoad();
     void destroyWhileJobsRun_data();
     void destroyWhileJobsRun();
@@ -478,6 +479,31 @@ void TestTileLoader::cancelFromTileReadyEndsTheLoad()
     QTRY_COMPARE_WITH_TIMEOUT(load.ready.count(), 1, kTimeoutMs);
     QTest::qWait(200);
     QCOMPARE(load.finished.count(), 0);
+}
+
+void TestTileLoader::abandonedLoadNeverWaitsForASlot()
+{
+    const QString path = writeImage(m_dir, "stale.png", makeDetailImage(64, 32, 13));
+    Load load;
+    load.start(path, TileGrid(64, 32, 64));
+    QVERIFY(load.waitFinished());
+
+    // The current load's three slots are all taken, as by its whole-image job running ahead. A job
+    // of an earlier load that had been decoding its image asks for one now: it must give up at
+    // once, for a waiting stale job can take the wake-up that a returned slot owes the current
+    // job, which then waits beside a free slot.
+    const int current = 1;
+    for (int taken = 0; taken < 3; ++taken)
+        QVERIFY(load.loader.waitForDeliverySlot(current));
+    bool granted = true;
+    std::unique_ptr<QThread> stale(
+        QThread::create([&] { granted = load.loader.waitForDeliverySlot(current - 1); }));
+    stale->start();
+    const bool returned = stale->wait(2000);
+    load.loader.cancel();
+    QVERIFY(stale->wait(kTimeoutMs));
+    QVERIFY(returned);
+    QVERIFY(!granted);
 }
 
 void TestTileLoader::secondStartDropsFirstLoad()
