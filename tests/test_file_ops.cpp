@@ -467,8 +467,10 @@ void TestFileOps::deleteMovesToTrashAndGoesOn()
 
     ModalScript script({ press(QMessageBox::Yes) });
     if (byKey) {
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        // Test programs running side by side on one display take the focus from each other, so
+        // the window is made Qt's active one directly, with no event processed before the key.
+        QApplication::setActiveWindow(m_window.get());
+        QCOMPARE(QApplication::activeWindow(), m_window.get());
         QTest::keyClick(m_window.get(), Qt::Key_Delete);
     } else {
         run("deleteCurrent");
