@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QRunnable>
 #include <QThread>
 
@@ -263,9 +264,11 @@ void TileLoader::onTileCompleted(int generation, int index, const QImage& image)
     if (image.isNull()) {
         ++m_failed;
     } else {
+        const QPointer<TileLoader> alive(this);
         emit tileReady(index, image);
-        // A receiver may have started or cancelled a load: its counters are not ours to touch.
-        if (generation != m_generation.loadRelaxed())
+        // A receiver may have destroyed the loader, or started or cancelled a load whose counters
+        // are not ours to touch.
+        if (!alive || generation != m_generation.loadRelaxed())
             return;
     }
 

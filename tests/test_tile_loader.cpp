@@ -122,6 +122,7 @@ private slots:
     void cancelReleasesWaitingWholeImageJob();
     void cancelFromTileReadyEndsTheLoad();
     void abandonedLoadNeverWaitsForASlot();
+    void destroyFromTileReady();
     void secondStartDropsFirstLoad();
     void destroyWhileJobsRun_data();
     void destroyWhileJobsRun();
@@ -504,6 +505,23 @@ void TestTileLoader::abandonedLoadNeverWaitsForASlot()
     QVERIFY(stale->wait(kTimeoutMs));
     QVERIFY(returned);
     QVERIFY(!granted);
+}
+
+void TestTileLoader::destroyFromTileReady()
+{
+    const QString path = writeImage(m_dir, "gone.jpg", makeDetailImage(256, 128, 14));
+    auto* loader = new TileLoader;
+    int received = 0;
+    connect(loader, &TileLoader::tileReady, this, [&received, &loader] {
+        ++received;
+        delete loader;
+        loader = nullptr;
+    });
+    loader->start(path, TileGrid(256, 128, 64), hl::QtvrPano());
+    // After the delete the loader's own code must not go on; the sanitized build sees any access.
+    QTRY_VERIFY_WITH_TIMEOUT(!loader, kTimeoutMs);
+    QTest::qWait(100);
+    QCOMPARE(received, 1);
 }
 
 void TestTileLoader::secondStartDropsFirstLoad()
