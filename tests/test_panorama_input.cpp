@@ -70,6 +70,10 @@ private slots:
     void dragModeImageFollowsCursor();
     void pressAndReleaseLeaveNoFling();
     void qtvrModeSteersBySpeed();
+    void dragMoveTimeStep_data();
+    void dragMoveTimeStep();
+    void zoomEasingRate_data();
+    void zoomEasingRate();
     void wheelZoom_data();
     void wheelZoom();
     void keyZoom_data();
@@ -147,6 +151,11 @@ void TestPanoramaInput::dragModeImageFollowsCursor()
     sendMove(w, QPoint(200, 150), 1060);
     QVERIFY(std::abs(m_widget->viewState().pitch - 6.0) < 1e-9);
     QVERIFY(std::abs(m_widget->viewState().velocityPitch - 300.0) < 1e-6);
+    // While the button is held the frames run, but the velocity waits for the release.
+    QVERIFY(tester.animationTimer()->isActive());
+    QTest::qWait(60);
+    QVERIFY(std::abs(m_widget->viewState().pitch - 6.0) < 1e-9);
+    QVERIFY(std::abs(m_widget->viewState().yaw - 12.0) < 1e-9);
 
     sendMouse(w, QEvent::MouseButtonRelease, QPoint(200, 150), Qt::LeftButton, 1070);
     QVERIFY(!tester.dragging());
@@ -200,6 +209,87 @@ void TestPanoramaInput::qtvrModeSteersBySpeed()
 
     sendMouse(w, QEvent::MouseButtonRelease, QPoint(300, 200), Qt::LeftButton, 1600);
     QVERIFY(!tester.animationTimer()->isActive());
+
+    // A rotation still running at the press is the base that the new offset adds to.
+    tester.camera().velocityYaw = 30;
+    sendMouse(w, QEvent::MouseButtonPress, QPoint(300, 200), Qt::LeftButton, 2000);
+    QCOMPARE(m_widget->viewState().velocityYaw, 30.0);
+    sendMove(w, QPoint(350, 200), 2020);
+    QCOMPARE(m_widget->viewState().velocityYaw, 18.0);
+    sendMouse(w, QEvent::MouseButtonRelease, QPoint(350, 200), Qt::LeftButton, 2100);
+}
+
+void TestPanoramaInput::dragMoveTimeStep_data()
+{
+    QTest::addColumn<ulong>("earlierMove");
+    QTest::addColumn<ulong>("move");
+    QTest::addColumn<double>("velocityYaw");
+
+    // 50 pixels at fov 90 turn by 6 degrees; the velocity is that over the move's time step.
+    QTest::newRow("first move of the widget's life") << ulong(0) << ulong(1000) << 0.0;
+    QTest::newRow("measured from the drag before") << ulong(1000) << ulong(1050) << 120.0;
+    QTest::newRow("limited to 0.1 s") << ulong(1000) << ulong(9000) << 60.0;
+    QTest::newRow("clock going back") << ulong(1000) << ulong(900) << 0.0;
+}
+
+void TestPanoramaInput::dragMoveTimeStep()
+{
+    QFETCH(ulong, earlierMove);
+    QFETCH(ulong, move);
+    QFETCH(double, velocityYaw);
+    openPanorama();
+    QWidget* w = m_widget.get();
+    if (earlierMove != 0) {
+        sendMouse(w, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, earlierMove);
+        sendMove(w, QPoint(100, 100), earlierMove);
+        sendMouse(w, QEvent::MouseButtonRelease, QPoint(100, 100), Qt::LeftButton, earlierMove);
+    }
+    sendMouse(w, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, move);
+    sendMove(w, QPoint(150, 100), move);
+    QVERIFY(std::abs(m_widget->viewState().yaw - 6.0) < 1e-9);
+    QVERIFY2(std::abs(m_widget->viewState().velocityYaw - velocityYaw) < 1e-9,
+        qPrintable(QString::number(m_widget->viewState().velocityYaw)));
+    sendMouse(w, QEvent::MouseButtonRelease, QPoint(150, 100), Qt::LeftButton, move);
+}
+
+void TestPanoramaInput::zoomEasingRate_data()
+{
+    QTest::addColumn<bool>("buttonHeld");
+    QTest::addColumn<double>("rate");
+
+    QTest::newRow("no drag") << false << 12.0;
+    QTest::newRow("QuickTime VR drag held") << true << 24.0;
+}
+
+// The view turns right at a constant rate meanwhile, so the turn tells how much time the
+// camera's steps covered, whatever the frame rate.
+void TestPanoramaInput::zoomEasingRate()
+{
+    QFETCH(bool, buttonHeld);
+    QFETCH(double, rate);
+    openPanorama();
+    QWidget* w = m_widget.get();
+    m_widget->setNavMode(NavMode::Qtvr);
+    if (buttonHeld) {
+        sendMouse(w, QEvent::MouseButtonPress, QPoint(300, 200), Qt::LeftButton, 1000);
+        sendMove(w, QPoint(350, 200), 1020);
+    } else {
+        QVERIFY(sendKey(w, QEvent::KeyPress, Qt::Key_Right));
+    }
+    QVERIFY(sendWheel(w, -120));
+    const hl::ViewState start = m_widget->viewState();
+    const double yawRate = start.velocityYaw + start.arrowYawRate;
+    QVERIFY(yawRate < 0.0);
+    const auto seconds = [&] {
+        return std::fmod(start.yaw - m_widget->viewState().yaw + 360.0, 360.0) / -yawRate;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return seconds() >= 0.03; }, 5000));
+    const double gap = m_widget->viewState().fovTarget - m_widget->viewState().fov;
+    QVERIFY(gap > 0.0);
+    const double measured = std::log((start.fovTarget - start.fov) / gap) / seconds();
+    QVERIFY2(std::abs(measured - rate) < 0.1, qPrintable(QString::number(measured)));
+    if (buttonHeld)
+        sendMouse(w, QEvent::MouseButtonRelease, QPoint(350, 200), Qt::LeftButton, 1100);
 }
 
 void TestPanoramaInput::wheelZoom_data()
@@ -288,9 +378,9 @@ void TestPanoramaInput::arrowKeys()
     // Without a panorama the keys are taken and only their flags are kept.
     QVERIFY(sendKey(w, QEvent::KeyPress, Qt::Key_Up));
     QCOMPARE(m_widget->viewState().arrowPitchRate, 0.0);
-    QVERIFY(sendKey(w, QEvent::KeyRelease, Qt::Key_Up));
 
     openPanorama();
+    QCOMPARE(m_widget->viewState().arrowPitchRate, 0.0);
     PanoramaWidgetTester tester(*m_widget);
     const double rate = 0.6 * 90.0;
     tester.camera().velocityYaw = 100;
@@ -302,6 +392,10 @@ void TestPanoramaInput::arrowKeys()
     QCOMPARE(m_widget->viewState().velocityYaw, 0.0);
     QVERIFY(!m_widget->viewState().orientationAnimating);
     QVERIFY(tester.animationTimer()->isActive());
+    // The up key, held since before the panorama opened, is applied by this next key event.
+    QCOMPARE(m_widget->viewState().arrowPitchRate, rate);
+    QVERIFY(sendKey(w, QEvent::KeyRelease, Qt::Key_Up));
+    QCOMPARE(m_widget->viewState().arrowPitchRate, 0.0);
 
     QVERIFY(sendKey(w, QEvent::KeyPress, Qt::Key_Left));
     QCOMPARE(m_widget->viewState().arrowYawRate, 0.0);
@@ -562,18 +656,30 @@ void TestPanoramaInput::ticksAdvanceUnpaintedViews()
 void TestPanoramaInput::screenPointToAngles_data()
 {
     QTest::addColumn<double>("cameraYaw");
+    QTest::addColumn<double>("cameraPitch");
+    QTest::addColumn<double>("cameraFov");
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<double>("yaw");
     QTest::addColumn<double>("pitch");
 
-    QTest::newRow("top left") << 0.0 << QPoint(0, 0) << 63.43 << 24.09;
-    QTest::newRow("right of centre") << 0.0 << QPoint(600, 250) << -21.80 << 0.0;
-    QTest::newRow("centre, yaw 350") << 350.0 << QPoint(500, 250) << -10.0 << 0.0;
+    QTest::newRow("top left") << 0.0 << 0.0 << 90.0 << QPoint(0, 0) << 63.43 << 24.09;
+    QTest::newRow("right of centre") << 0.0 << 0.0 << 90.0 << QPoint(600, 250) << -21.80 << 0.0;
+    QTest::newRow("centre, yaw 350") << 350.0 << 0.0 << 90.0 << QPoint(500, 250) << -10.0 << 0.0;
+    // Expected from the direction convention: the ray tilted by the pitch, then turned by the yaw.
+    QTest::newRow("turned and tilted, top left")
+        << 30.0 << 20.0 << 90.0 << QPoint(0, 0) << 103.36 << 31.55;
+    QTest::newRow("turned and tilted, bottom right")
+        << 30.0 << 20.0 << 90.0 << QPoint(1000, 500) << -27.35 << -14.12;
+    // The ray follows the field of view on screen, not the one the camera eases towards.
+    QTest::newRow("looking down, narrow and easing")
+        << 200.0 << -60.0 << 60.0 << QPoint(250, 100) << -124.18 << -35.08;
 }
 
 void TestPanoramaInput::screenPointToAngles()
 {
     QFETCH(double, cameraYaw);
+    QFETCH(double, cameraPitch);
+    QFETCH(double, cameraFov);
     QFETCH(QPoint, point);
     QFETCH(double, yaw);
     QFETCH(double, pitch);
@@ -581,6 +687,8 @@ void TestPanoramaInput::screenPointToAngles()
     QTRY_COMPARE(m_widget->size(), QSize(1000, 500));
     PanoramaWidgetTester tester(*m_widget);
     tester.camera().setYaw(cameraYaw);
+    tester.camera().setPitch(cameraPitch);
+    tester.camera().fov = cameraFov;
     double outYaw = 0.0;
     double outPitch = 0.0;
     tester.screenPointToAngles(point, outYaw, outPitch);
