@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -960,20 +961,37 @@ void TestMainWindow::closingFullScreenIsNotMaximized()
 void TestMainWindow::settingsDialog_data()
 {
     QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("pick");
     QTest::addColumn<QString>("language");
-    QTest::newRow("cancelled") << false << "";
-    QTest::newRow("accepted unchanged") << true << "";
-    QTest::newRow("accepted in German") << true << "de";
+    QTest::newRow("cancelled") << false << "" << true << "de";
+    QTest::newRow("accepted unchanged") << true << "" << false << "";
+    QTest::newRow("accepted in German") << true << "" << true << "de";
+    QTest::newRow("German to the default") << true << "de" << true << "";
 }
 
+// The dialog starts with the stored language; when pick is set, the test picks language in its
+// combo box (empty for the default) before accepting or cancelling.
 void TestMainWindow::settingsDialog()
 {
     QFETCH(bool, accept);
+    QFETCH(QString, stored);
+    QFETCH(bool, pick);
     QFETCH(QString, language);
+    if (!stored.isEmpty())
+        QSettings().setValue(QStringLiteral("settings/language"), stored);
+    const QByteArray storeBefore = [this] {
+        QFile file(storeFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
     auto window = makeWindow();
     QVERIFY(window);
-    QVERIFY(!QFile::exists(storeFile()));
+    QCOMPARE(actionByText(window.get(), QStringLiteral("&Open...")) == nullptr, !stored.isEmpty());
+    auto* hint = view(window.get())->findChild<QLabel*>();
+    QVERIFY(hint);
+    const QString hintBefore = hint->text();
 
+    bool picked = !pick;
     Answerer answerer([&](QWidget* widget) {
         auto* dialog = qobject_cast<QDialog*>(widget);
         auto* combo = widget->findChild<QComboBox*>();
@@ -981,19 +999,26 @@ void TestMainWindow::settingsDialog()
             widget->close();
             return;
         }
-        if (!language.isEmpty())
-            combo->setCurrentIndex(combo->findData(language));
+        if (pick) {
+            const int index = combo->findData(language);
+            picked = index >= 0;
+            combo->setCurrentIndex(index);
+        }
         if (accept)
             dialog->accept();
         else
             dialog->reject();
     });
-    FIND_ACTION(settings, window.get(), QStringLiteral("&Settings..."));
+    FIND_ACTION(
+        settings, window.get(), QCoreApplication::translate("hl::MainWindow", "&Settings..."));
     settings->trigger();
     QVERIFY(answerer.seen());
+    QVERIFY(picked);
 
     if (!accept) {
-        QVERIFY2(!QFile::exists(storeFile()), "a cancelled dialog writes nothing");
+        QFile file(storeFile());
+        QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), storeBefore);
+        QCOMPARE(hint->text(), hintBefore);
         return;
     }
     QSettings store;
@@ -1003,11 +1028,12 @@ void TestMainWindow::settingsDialog()
     QCOMPARE(store.value(QStringLiteral("defaultFov")).toDouble(), 90.0);
     store.endGroup();
     QCOMPARE(store.value(QStringLiteral("view/navMode")).toString(), QStringLiteral("drag"));
-    if (!language.isEmpty()) {
-        // Back to the system language (English here) for the tests that follow.
-        window->applyLanguage(QString());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Halvora"));
-    }
+
+    // A changed language is installed and both the window and the view speak it; an unchanged
+    // one leaves every text as it was.
+    QCOMPARE(
+        actionByText(window.get(), QStringLiteral("&Open...")) == nullptr, !language.isEmpty());
+    QCOMPARE(hint->text() != hintBefore, stored != language);
 }
 
 int main(int argc, char** argv)
