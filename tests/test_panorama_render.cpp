@@ -7,6 +7,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -120,6 +121,7 @@ private slots:
     void fadingTileBlendsOverBlack();
     void steadyTilesWithoutAnimation();
     void clearingDeletesTextures();
+    void unlinkedProgramStillLoads();
 
 private:
     // A 1024 x 512 panorama in 4 x 2 tiles of 256, opened and fully uploaded.
@@ -663,6 +665,33 @@ void TestPanoramaRender::clearingDeletesTextures()
     // After clearing, a frame only clears to black.
     const QImage frame = m_widget->grabFramebuffer();
     QCOMPARE(QColor(frame.pixel(320, 180)), QColor(Qt::black));
+}
+
+// A program that does not link draws nothing, but tiles still upload and the load still ends.
+void TestPanoramaRender::unlinkedProgramStillLoads()
+{
+    PanoramaWidgetTester tester(*m_widget);
+    QOpenGLShaderProgram& program = tester.program();
+    m_widget->makeCurrent();
+    program.removeAllShaders();
+    program.addShaderFromSourceCode(QOpenGLShader::Vertex,
+        "#version 330 core\nlayout(location = 0) in vec3 aPosition;\n"
+        "void main()\n{\n    gl_Position = vec4(aPosition, 1.0);\n}\n");
+    // Compiles, but the function it calls is defined nowhere.
+    program.addShaderFromSourceCode(QOpenGLShader::Fragment,
+        "#version 330 core\nout vec4 fragColor;\nvec4 definedNowhere();\n"
+        "void main()\n{\n    fragColor = definedNowhere();\n}\n");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("link.*definedNowhere"));
+    const bool linked = program.link();
+    m_widget->doneCurrent();
+    QVERIFY(!linked);
+
+    QVERIFY(openTiledPanorama(hl::test::steadySettings()));
+    for (const auto& tile : tester.tiles())
+        QVERIFY(tile.uploaded && tile.texture != 0);
+    const QImage frame = m_widget->grabFramebuffer();
+    for (const QPoint& p : { QPoint(320, 180), QPoint(5, 5), QPoint(630, 350) })
+        QCOMPARE(QColor(frame.pixel(p)), QColor(Qt::black));
 }
 
 // The upload budget and the debug switch are read once per process, so they are set before the

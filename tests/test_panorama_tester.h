@@ -48,7 +48,7 @@ public:
     SpinnerWidget* spinner() { return w.m_spinner; }
     QLabel* startHint() { return w.m_startHint; }
     bool dragging() const { return w.m_dragging; }
-    const QOpenGLShaderProgram& program() const { return w.m_program; }
+    QOpenGLShaderProgram& program() { return w.m_program; }
 
     void deliverTile(int index, const QImage& image) { w.onTileReady(index, image); }
     void finishLoader(const QString& error) { w.onLoadFinished(w.m_tileCount, error); }

@@ -160,6 +160,9 @@ void PanoramaWidget::paintGL()
     maybeFinishLoad();
 
     if (m_mesh.patches.isEmpty() || !m_program.isLinked()) {
+        // Without a program nothing is drawn, but the uploads and the end of the load go on.
+        if (!m_pendingUploads.isEmpty())
+            update();
         syncAnimationTimer();
         return;
     }
