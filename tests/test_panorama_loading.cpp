@@ -73,6 +73,7 @@ private slots:
     void unsizableFileChangesNothing();
     void forgedSizesFailAtOnce_data();
     void forgedSizesFailAtOnce();
+    void largestGridIsLoaded();
     void rejectedMovieOpensAsImage();
     void everyTileFailing_data();
     void everyTileFailing();
@@ -254,6 +255,8 @@ void TestPanoramaLoading::forgedSizesFailAtOnce_data()
     QTest::newRow("PNG claiming 2e9 x 1e9") << "giant.png" << pngClaiming(2000000000u, 1000000000u);
     // Within what the PNG reader accepts, yet about 120,000 tiles of 2048.
     QTest::newRow("PNG claiming 1e6 x 5e5") << "huge.png" << pngClaiming(1000000u, 500000u);
+    // 256 x 257 tiles of 2048: one row more than the largest grid that is loaded.
+    QTest::newRow("PNG one tile row over") << "over.png" << pngClaiming(524288u, 524289u);
 
     hl::test::MovieSpec movie = hl::test::cubicMovie(faces(), 3);
     movie.tracks[1].sampleSize = QSize(65535, 65535);
@@ -283,6 +286,22 @@ void TestPanoramaLoading::forgedSizesFailAtOnce()
 
     // The widget stays usable.
     QVERIFY(hl::test::openAndWait(*m_widget, m_smallPath));
+}
+
+// 256 x 256 tiles of 2048 is the largest grid that is still loaded.
+void TestPanoramaLoading::largestGridIsLoaded()
+{
+    const QString path = write("largest.png", pngClaiming(524288u, 524288u));
+    QSignalSpy started(m_widget.get(), &PanoramaWidget::loadStarted);
+    QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
+    m_widget->openPanorama(path, true);
+    PanoramaWidgetTester tester(*m_widget);
+    tester.loader()->cancel();
+    QCOMPARE(started.count(), 1);
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(tester.tiles().size(), 65536);
+    QCOMPARE(tester.mesh().patches.size(), 65536);
+    m_widget->clearPanorama();
 }
 
 // A movie suffix on a file that the QuickTime VR reader rejects but the image reader sizes.
