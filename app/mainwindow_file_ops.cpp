@@ -80,16 +80,17 @@ bool renameOver(const QString& from, const QString& to)
 #endif
 }
 
-// The copy is written beside the target and renamed over it only when complete, so that a
-// failure leaves an existing target exactly as it was. Like QFile::copy, the copy gets the
-// source's permissions.
-bool copyReplacing(const QString& source, const QString& target)
+QString besideTarget(const QString& target)
+{
+    return QFileInfo(target).absolutePath() + QStringLiteral("/.halvora-XXXXXX");
+}
+
+// Writes the source's content into a new hidden file in the target's folder, with the source's
+// permissions as QFile::copy would give them; the caller renames it into place once complete.
+bool writeCopy(const QString& source, QTemporaryFile& out)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.halvora-XXXXXX"));
-    if (!out.open())
+    if (!in.open(QIODevice::ReadOnly) || !out.open())
         return false;
     QByteArray buffer(kCopyChunkBytes, Qt::Uninitialized);
     for (;;) {
@@ -104,10 +105,51 @@ bool copyReplacing(const QString& source, const QString& target)
     if (!out.flush() || !out.setPermissions(in.permissions()))
         return false;
     out.close();
-    if (!renameOver(out.fileName(), target))
+    return true;
+}
+
+// A failure leaves an existing target exactly as it was.
+bool copyReplacing(const QString& source, const QString& target)
+{
+    QTemporaryFile out(besideTarget(target));
+    if (!writeCopy(source, out) || !renameOver(out.fileName(), target))
         return false;
     out.setAutoRemove(false);
     return true;
+}
+
+// The move where no rename can do it: copy, then remove the source. An old target that the
+// user agreed to replace is kept aside until the source is gone and put back if it cannot be
+// removed, so that a failed move leaves both files as they were.
+bool moveByCopy(const QString& source, const QString& target)
+{
+    QTemporaryFile out(besideTarget(target));
+    if (!writeCopy(source, out))
+        return false;
+    const QFileInfo existing(target);
+    if (!existing.exists() && !existing.isSymLink()) {
+        if (!renameOver(out.fileName(), target))
+            return false;
+        out.setAutoRemove(false);
+        return QFile::remove(source);
+    }
+
+    // The placeholder reserves a free name; the old target replaces it and goes with it.
+    QTemporaryFile kept(besideTarget(target));
+    if (!kept.open())
+        return false;
+    kept.close();
+    if (!renameOver(target, kept.fileName()))
+        return false;
+    if (renameOver(out.fileName(), target)) {
+        out.setAutoRemove(false);
+        if (QFile::remove(source))
+            return true;
+    }
+    // Should even the way back fail, the old target stays under the hidden name.
+    kept.setAutoRemove(false);
+    renameOver(kept.fileName(), target);
+    return false;
 }
 
 // Empty when the dialog was cancelled or the chosen name is the file itself.
@@ -233,7 +275,7 @@ void MainWindow::moveTo()
     // Across file systems the rename fails; the copy then stands in, and the source goes only
     // once the copy is complete.
     const QString source = file.absoluteFilePath();
-    if (renameOver(source, target) || (copyReplacing(source, target) && QFile::remove(source))) {
+    if (renameOver(source, target) || moveByCopy(source, target)) {
         navigateAfterRemoval(removedIndex);
         return;
     }

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,6 +31,9 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -121,6 +125,22 @@ dev_t deviceOf(const QString& path)
     {
     };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : 0;
+}
+
+// An immutable file can be read but neither renamed nor removed, not even by root.
+bool setImmutable(const QString& path, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
 
 // What a modal dialog showed when it opened.
@@ -314,6 +334,8 @@ private slots:
     void moveToAnotherFileSystemCopiesAndRemoves();
     void failedMoveWarnsAndKeepsBothFiles_data();
     void failedMoveWarnsAndKeepsBothFiles();
+    void sourceThatCannotBeRemovedKeepsTheOldTarget_data();
+    void sourceThatCannotBeRemovedKeepsTheOldTarget();
 
     void fileGoneBeforeTheCommandDoesNothing_data();
     void fileGoneBeforeTheCommandDoesNothing();
@@ -897,6 +919,50 @@ void TestFileOps::failedMoveWarnsAndKeepsBothFiles()
         QVERIFY(QFile::exists(path));
     }
     // No navigation: the view still shows the file it showed.
+    QCOMPARE(shownPath(), path);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (2/2) - Halvora"));
+}
+
+void TestFileOps::sourceThatCannotBeRemovedKeepsTheOldTarget_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("over an existing file") << true;
+    QTest::newRow("new file") << false;
+}
+
+// Neither the rename nor the removal can take the source, while the copy can read it: the move
+// fails, and an old target that the user agreed to replace must survive it.
+void TestFileOps::sourceThatCannotBeRemovedKeepsTheOldTarget()
+{
+    QFETCH(bool, targetExists);
+
+    writeImage("a.png");
+    const QString path = writeImage("b.png");
+    const QByteArray content = readAll(path);
+    const QString targetPath = m_dir->filePath("moved/b.png");
+    QVERIFY(QDir().mkpath(m_dir->filePath("moved")));
+    QByteArray oldTarget;
+    if (targetExists)
+        oldTarget = readAll(writeImage("moved/b.png", QSize(128, 64)));
+    open(path);
+    if (!setImmutable(path, true))
+        QSKIP("no immutable files on this file system for this user");
+    const auto release = qScopeGuard([path] { setImmutable(path, false); });
+
+    QList<ModalScript::Step> steps { saveAs(targetPath) };
+    if (targetExists)
+        steps << press(QMessageBox::Yes);
+    steps << press(QMessageBox::Ok);
+    ModalScript script(steps);
+    run("moveTo");
+
+    QCOMPARE(script.unanswered(), 0);
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(script.shown().last().text, "Could not move \"b.png\" to \"" + targetPath + "\".");
+    QCOMPARE(readAll(path), content);
+    // Without an old target the copy stays: the file is then at both places.
+    QCOMPARE(readAll(targetPath), targetExists ? oldTarget : content);
+    QCOMPARE(entries(m_dir->filePath("moved")), QStringList { "b.png" });
     QCOMPARE(shownPath(), path);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (2/2) - Halvora"));
 }
