@@ -403,7 +403,13 @@ void TestMainWindow::singlePanoramaStillBrowses()
     QVERIFY(!next->isEnabled());
     QVERIFY(!previous->isEnabled());
 
+    // The view's own requests reopen that one entry.
+    QSignalSpy started(view(window.get()), &hl::PanoramaWidget::loadStarted);
     emit view(window.get())->previousRequested();
+    QCOMPARE(started.count(), 1);
+    emit view(window.get())->nextRequested();
+    QCOMPARE(started.count(), 2);
+    QCOMPARE(started.last().first().toString(), path);
     QCOMPARE(window->windowTitle(), QStringLiteral("only.png (1/1) - Halvora"));
     QCOMPARE(view(window.get())->currentPath(), path);
 }
