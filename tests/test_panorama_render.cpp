@@ -119,6 +119,7 @@ private slots:
     void fadeAlphaCurve();
     void fadesEndForTilesOutOfView();
     void fadingTileBlendsOverBlack();
+    void transparentTileBlendsOnlyWhileFading();
     void steadyTilesWithoutAnimation();
     void clearingDeletesTextures();
     void unlinkedProgramStillLoads();
@@ -617,6 +618,22 @@ void TestPanoramaRender::fadingTileBlendsOverBlack()
     tester.tiles()[0].fadeStart = 0.0;
     QCOMPARE(QColor(m_widget->grabFramebuffer().pixel(320, 180)), QColor(Qt::white));
     QCOMPARE(tester.tilesFading(), 0);
+}
+
+// A tile's own transparency mixes it only while it fades; a steady tile is written as it is.
+void TestPanoramaRender::transparentTileBlendsOnlyWhileFading()
+{
+    PanoramaWidgetTester tester(*m_widget);
+    m_widget->openPanorama(m_smallPath, true);
+    tester.loader()->cancel();
+    QImage clearWhite(16, 16, QImage::Format_RGBA8888);
+    clearWhite.fill(QColor(255, 255, 255, 0));
+    tester.replaceTileTexture(0, clearWhite);
+
+    tester.tiles()[0].fadeStart = tester.fadeClockSeconds() + 60.0;
+    QCOMPARE(qRed(m_widget->grabFramebuffer().pixel(320, 180)), 0);
+    m_widget->setSettings(hl::test::steadySettings());
+    QCOMPARE(qRed(m_widget->grabFramebuffer().pixel(320, 180)), 255);
 }
 
 void TestPanoramaRender::steadyTilesWithoutAnimation()
