@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -910,7 +911,9 @@ QtvrResult readQtvrPano(const QString& path, QtvrPano* pano)
 
 QSize qtvrEquirectSize(const QtvrPano& pano)
 {
-    if (pano.faceWidth <= 0 || pano.faceHeight <= 0)
+    // A forged face width must not overflow the width into a negative or wrapped size.
+    if (pano.faceWidth <= 0 || pano.faceHeight <= 0
+        || qint64(pano.faceWidth) * 4 > std::numeric_limits<int>::max())
         return QSize(-1, -1);
     return QSize(4 * pano.faceWidth, 2 * pano.faceWidth);
 }

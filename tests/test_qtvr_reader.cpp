@@ -498,6 +498,8 @@ void TestQtvrReader::equirectSize_data()
     QTest::newRow("taller than wide") << 1000 << 900 << QSize(4000, 2000);
     QTest::newRow("height 0") << 1000 << 0 << QSize(-1, -1);
     QTest::newRow("width -1") << -1 << 100 << QSize(-1, -1);
+    QTest::newRow("largest width") << 536870911 << 1 << QSize(2147483644, 1073741822);
+    QTest::newRow("width overflows") << 536870912 << 1 << QSize(-1, -1);
 }
 
 void TestQtvrReader::equirectSize()
