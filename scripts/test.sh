@@ -6,10 +6,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$root/scripts/install-deps.sh"
 
 build="$root/build"
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHL_BUILD_TESTS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
     build="$root/build-sanitize"
-    options=(-DCMAKE_BUILD_TYPE=Debug -DHL_SANITIZE=ON -DHL_BUILD_BENCH=OFF)
+    options=(-DCMAKE_BUILD_TYPE=Debug -DHL_SANITIZE=ON -DHL_BUILD_TESTS=ON -DHL_BUILD_BENCH=OFF)
 fi
 configure_and_build "$build" "${options[@]}"
 
@@ -28,7 +28,7 @@ export DISPLAY=":$(head -n1 "$display_file")"
 export XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
 
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs"
 
 if [ -x "$root/scripts/fuzz.sh" ] && command -v clang++ >/dev/null 2>&1 && [ "${1:-}" != "--sanitize" ]; then
     bash "$root/scripts/fuzz.sh" 60
