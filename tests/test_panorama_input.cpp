@@ -5,6 +5,7 @@
 #include "test_panorama_tester.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -80,6 +81,7 @@ private slots:
     void keyZoom();
     void zoomStaysWithinLimits();
     void arrowKeys();
+    void focusLossReleasesArrowKeys();
     void requestSignals_data();
     void requestSignals();
     void middleDoubleClickTogglesTwice();
@@ -417,6 +419,27 @@ void TestPanoramaInput::arrowKeys()
     QCOMPARE(m_widget->viewState().arrowYawRate, 0.0);
     QCOMPARE(m_widget->viewState().arrowPitchRate, 0.0);
     QVERIFY(!sendKey(w, QEvent::KeyRelease, Qt::Key_A));
+}
+
+void TestPanoramaInput::focusLossReleasesArrowKeys()
+{
+    openPanorama();
+    QWidget* w = m_widget.get();
+    QVERIFY(sendKey(w, QEvent::KeyPress, Qt::Key_Right));
+    QVERIFY(sendKey(w, QEvent::KeyPress, Qt::Key_Up));
+    QVERIFY(m_widget->viewState().arrowYawRate < 0.0);
+    QVERIFY(m_widget->viewState().arrowPitchRate > 0.0);
+
+    // The releases go to another window: the view must stop turning all the same.
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w, &focusOut);
+    QCOMPARE(m_widget->viewState().arrowYawRate, 0.0);
+    QCOMPARE(m_widget->viewState().arrowPitchRate, 0.0);
+
+    // A later press starts from no key held, not from the lost ones.
+    QVERIFY(sendKey(w, QEvent::KeyPress, Qt::Key_Left));
+    QVERIFY(m_widget->viewState().arrowYawRate > 0.0);
+    QCOMPARE(m_widget->viewState().arrowPitchRate, 0.0);
 }
 
 void TestPanoramaInput::requestSignals_data()

@@ -1,6 +1,7 @@
 #include "view/panorama_widget.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -173,6 +174,17 @@ void PanoramaWidget::keyReleaseEvent(QKeyEvent* event)
     }
     updateArrowPan();
     event->accept();
+}
+
+void PanoramaWidget::focusOutEvent(QFocusEvent* event)
+{
+    // The release of a key held while focus leaves (Alt+Tab, a popup) never reaches us: without
+    // this the view would go on turning until the key is pressed and released here again.
+    if (m_keyLeft || m_keyRight || m_keyUp || m_keyDown) {
+        m_keyLeft = m_keyRight = m_keyUp = m_keyDown = false;
+        updateArrowPan();
+    }
+    QOpenGLWidget::focusOutEvent(event);
 }
 
 void PanoramaWidget::updateArrowPan()
