@@ -21,6 +21,16 @@ QT_QPA_PLATFORM=offscreen "$build/fuzz/qtvr_seeds" "$corpus"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-echo "Fuzzing the QuickTime VR reader for ${seconds} s"
+# Qt's warnings about the forged inputs would bury the fuzzer's own report.
+export QT_LOGGING_RULES="*.warning=false"
+log="$build/fuzz/fuzz.log"
+echo "Fuzzing the QuickTime VR reader for ${seconds} s (log: $log)"
+status=0
 "$build/fuzz/qtvr_fuzzer" -max_total_time="$seconds" -rss_limit_mb=2560 -timeout=10 \
-    -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus"
+    -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+    tail -n 80 "$log"
+    echo "The fuzzer found a problem; the input is in $artifacts/"
+    exit "$status"
+fi
+grep -E '^(Done|stat::)' "$log" || tail -n 5 "$log"
