@@ -2,6 +2,7 @@
 // tile loader with the grid the view uses, and sets the figures beside one plain single-threaded
 // QImageReader::read of the same file, measured in the same run.
 
+#include "bench/bench_support.h"
 #include "model/tile_grid.h"
 #include "sources/image_formats.h"
 #include "sources/qtvr_reader.h"
@@ -26,6 +27,10 @@
 
 namespace {
 
+using hl::bench::median;
+using hl::bench::peakResidentMiB;
+using hl::bench::resetPeakResident;
+
 constexpr int kRuns = 5;
 constexpr int kTileSide = 2048;
 
@@ -42,26 +47,6 @@ double cpuMs()
     timespec ts {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-// Linux resets the high-water mark of the resident set to the current size on "5".
-void resetPeakResident()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
-
-double peakResidentMiB()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 // Smooth structure at several scales plus fine grain, so that the encoders see photo-like
@@ -145,13 +130,6 @@ Sample measureLoader(const QString& path, const hl::TileGrid& grid)
     if (!error.isEmpty() || tiles != grid.columns * grid.rows)
         std::fprintf(stderr, "load failed: %d tiles, %s\n", tiles, qPrintable(error));
     return sample;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 template <typename Field> double medianOf(const std::vector<Sample>& samples, Field field)

@@ -3,6 +3,7 @@
 // memory it takes, beside the tile loader alone loading the same file in the same run.
 // Run it from a Release build under an X server (Xvfb with Mesa here).
 
+#include "bench/bench_support.h"
 #include "model/tile_grid.h"
 #include "sources/qtvr_reader.h"
 #include "sources/tile_loader.h"
@@ -28,6 +29,10 @@
 
 namespace {
 
+using hl::bench::median;
+using hl::bench::peakResidentMiB;
+using hl::bench::resetPeakResident;
+
 constexpr int kRuns = 5;
 constexpr int kWidth = 16384;
 constexpr int kHeight = 8192;
@@ -43,25 +48,6 @@ struct ViewSample
     double p95FrameMs = 0;
     double peakMiB = 0;
 };
-
-void resetPeakResident()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
-
-double peakResidentMiB()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 template <typename Predicate> bool waitFor(Predicate done, int timeoutMs)
 {
@@ -101,13 +87,6 @@ QImage makeDetailedPanorama()
         }
     }
     return image;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 double loaderOnlyMs(const QString& path)
