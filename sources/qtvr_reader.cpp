@@ -600,35 +600,9 @@ struct FaceAxes
     double d[3];
 };
 
-constexpr FaceAxes kFaces[6] = {
-    { { 0, 0, -1 }, { 1, 0, 0 }, { 0, -1, 0 } },
-    { { 1, 0, 0 }, { 0, 0, 1 }, { 0, -1, 0 } },
-    { { 0, 0, 1 }, { -1, 0, 0 }, { 0, -1, 0 } },
-    { { -1, 0, 0 }, { 0, 0, -1 }, { 0, -1, 0 } },
-    { { 0, 1, 0 }, { 1, 0, 0 }, { 0, 0, -1 } },
-    { { 0, -1, 0 }, { 1, 0, 0 }, { 0, 0, 1 } },
-};
-
 double dot(const double (&a)[3], const double (&b)[3])
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-CubeSample sampleDirection(const double (&d)[3])
-{
-    double best = -2.0;
-    int face = 0;
-    for (int f = 0; f < 6; ++f) {
-        const double product = dot(kFaces[f].n, d);
-        if (product > best) {
-            best = product;
-            face = f;
-        }
-    }
-    const double m = std::max(best, 1e-9);
-    const double s = 0.5 + 0.5 * dot(kFaces[face].r, d) / m;
-    const double t = 0.5 + 0.5 * dot(kFaces[face].d, d) / m;
-    return CubeSample { face, std::clamp(s, 0.0, 1.0), std::clamp(t, 0.0, 1.0) };
 }
 
 // Rounds a channel value, which interpolation keeps within 0..255, half away from zero like
@@ -671,7 +645,7 @@ struct FaceView
     }
 };
 
-// The face choice and face coordinates of sampleDirection with the zero terms of the dot
+// The face choice and face coordinates of cubeSampleAt with the zero terms of the dot
 // products left out: adding a zero product changes no sum, so the results are bit for bit the
 // same.
 inline CubeSample sampleDirectionFast(double dx, double dy, double dz)
@@ -1058,7 +1032,29 @@ CubeSample cubeSampleAt(double u, double v)
     const double phi = (0.5 - v) * kPi;
     const double d[3]
         = { std::sin(lambda) * std::cos(phi), std::sin(phi), -std::cos(lambda) * std::cos(phi) };
-    return sampleDirection(d);
+
+    // Normal, right and down axis of each face, in the order of the movie's samples.
+    static constexpr FaceAxes kFaces[6] = {
+        { { 0, 0, -1 }, { 1, 0, 0 }, { 0, -1, 0 } },
+        { { 1, 0, 0 }, { 0, 0, 1 }, { 0, -1, 0 } },
+        { { 0, 0, 1 }, { -1, 0, 0 }, { 0, -1, 0 } },
+        { { -1, 0, 0 }, { 0, 0, -1 }, { 0, -1, 0 } },
+        { { 0, 1, 0 }, { 1, 0, 0 }, { 0, 0, -1 } },
+        { { 0, -1, 0 }, { 1, 0, 0 }, { 0, 0, 1 } },
+    };
+    double best = -2.0;
+    int face = 0;
+    for (int f = 0; f < 6; ++f) {
+        const double product = dot(kFaces[f].n, d);
+        if (product > best) {
+            best = product;
+            face = f;
+        }
+    }
+    const double m = std::max(best, 1e-9);
+    const double s = 0.5 + 0.5 * dot(kFaces[face].r, d) / m;
+    const double t = 0.5 + 0.5 * dot(kFaces[face].d, d) / m;
+    return CubeSample { face, std::clamp(s, 0.0, 1.0), std::clamp(t, 0.0, 1.0) };
 }
 
 QImage buildQtvrTile(
