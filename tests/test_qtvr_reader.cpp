@@ -230,6 +230,10 @@ void TestQtvrReader::resultCodes_data()
 
     // Choosing the image track.
     spec = cubic();
+    imageTrack(spec).handler = "soun";
+    imageTrack(spec).secondHandler = "vide";
+    QTest::newRow("first of two hdlr is not vide") << buildMovie(spec) << QtvrResult::NotReadable;
+    spec = cubic();
     imageTrack(spec).codec = "rle ";
     QTest::newRow("referenced track not JPEG") << buildMovie(spec) << QtvrResult::UnsupportedCodec;
     spec.tracks.append(extraImageTrack(3, 6));
@@ -357,6 +361,17 @@ void TestQtvrReader::acceptedStructures_data()
     spec.tracks[0].references.clear();
     spec.tracks.insert(1, extraImageTrack(5, 12));
     QTest::newRow("image reference index") << buildMovie(spec) << 1;
+    spec = cubic();
+    spec.tracks[0].references = { { "imgt", { 9, 2 } } };
+    spec.tracks[0].referenceTail = 2;
+    spec.tracks.insert(1, extraImageTrack(5, 12));
+    QTest::newRow("imgt of 10 bytes, two IDs") << buildMovie(spec) << 1;
+    spec = cubic();
+    imageTrack(spec).secondHandler = "soun";
+    QTest::newRow("first of two hdlr is vide") << buildMovie(spec) << 1;
+    spec = cubic();
+    imageTrack(spec).secondStsz = true;
+    QTest::newRow("second stsz of no samples") << buildMovie(spec) << 1;
     spec = cubic();
     spec.tracks[0].references.clear();
     spec.tracks.insert(1, extraImageTrack(5, 7));

@@ -117,10 +117,10 @@ QByteArray trackHeader(const MovieTrack& track)
             + fixed32(track.sampleSize.width()) + fixed32(track.sampleSize.height()));
 }
 
-QByteArray handler(const MovieTrack& track)
+QByteArray handler(const QByteArray& subtype)
 {
     return atom("hdlr",
-        be32(0) + code("mhlr") + track.handler.leftJustified(4, ' ').left(4) + zeros(12)
+        be32(0) + code("mhlr") + subtype.leftJustified(4, ' ').left(4) + zeros(12)
             + QByteArray("\x07Halvora", 8));
 }
 
@@ -177,6 +177,8 @@ QByteArray sampleTable(const MovieTrack& track, quint64 mediaOffset)
             table += be32(size);
         stsz = atom("stsz", be32(0) + be32(0) + be32(quint32(sizes.size())) + table);
     }
+    if (track.secondStsz)
+        stsz += atom("stsz", be32(0) + be32(0) + be32(0));
 
     QByteArray stco;
     QByteArray co64;
@@ -214,6 +216,7 @@ QByteArray trackAtom(const MovieTrack& track, quint64 mediaOffset)
         QByteArray list;
         for (quint32 id : ids)
             list += be32(id);
+        list += zeros(track.referenceTail);
         tref += atom(type.leftJustified(4, ' ').left(4).constData(), list);
     }
     if (!tref.isEmpty())
@@ -222,7 +225,10 @@ QByteArray trackAtom(const MovieTrack& track, quint64 mediaOffset)
         = atom("mdhd", be32(0) + be32(0) + be32(0) + be32(600) + be32(600) + be16(0) + be16(0));
     const QByteArray minf
         = atom("minf", atom("vmhd", be32(1) + zeros(8)) + sampleTable(track, mediaOffset));
-    return atom("trak", trackHeader(track) + tref + atom("mdia", mdhd + handler(track) + minf));
+    QByteArray handlers = handler(track.handler);
+    if (!track.secondHandler.isEmpty())
+        handlers += handler(track.secondHandler);
+    return atom("trak", trackHeader(track) + tref + atom("mdia", mdhd + handlers + minf));
 }
 
 QByteArray movieHeaderChildren(const MovieSpec& spec, quint64 mediaStart, bool padding)

@@ -59,6 +59,9 @@ struct MovieTrack
     QList<int> samplesPerChunk; // samples in each chunk in turn; empty: one per chunk
     bool uniformSampleSize = false; // stsz with one size for all (the samples must be equal)
     QList<quint32> statedSizes; // sizes written to stsz in place of the real ones
+    QByteArray secondHandler; // subtype of a second hdlr after the first (empty: none)
+    bool secondStsz = false; // an stsz of no samples after the real one
+    int referenceTail = 0; // stray bytes after the IDs of each tref child
 };
 
 struct MovieSpec
