@@ -214,11 +214,12 @@ bool readVideoSampleDescription(
     return true;
 }
 
-bool readSampleTable(
-    const QByteArray& buffer, const Atom& trak, QList<qint64>* offsets, QList<quint32>* sizes)
+// Without output lists only checks the table and counts its samples, in time linear in the
+// size of its atoms: a small forged table can claim a million samples, and a movie header can
+// hold a great many such tracks for the image track search to pass over.
+bool walkSampleTable(const QByteArray& buffer, const Atom& trak, QList<qint64>* offsets,
+    QList<quint32>* sizes, quint32* sampleCount)
 {
-    offsets->clear();
-    sizes->clear();
     Atom stbl;
     if (!findNested(buffer, trak, sampleTablePath(), &stbl))
         return false;
@@ -242,10 +243,11 @@ bool readSampleTable(
     if (count < 1 || count > 1000000)
         return false;
     if (uniformSize != 0) {
-        sizes->fill(uniformSize, int(count));
-    } else {
-        if (length < 12 + 4 * qint64(count))
-            return false;
+        if (sizes)
+            sizes->fill(uniformSize, int(count));
+    } else if (length < 12 + 4 * qint64(count)) {
+        return false;
+    } else if (sizes) {
         sizes->reserve(int(count));
         for (quint32 i = 0; i < count; ++i)
             sizes->append(readU32(buffer, p + 12 + 4 * int(i)));
@@ -300,20 +302,34 @@ bool readSampleTable(
     if (entries.first().firstChunk != 1)
         return false;
 
-    offsets->reserve(int(count));
+    if (offsets)
+        offsets->reserve(int(count));
     int e = 0;
     quint32 s = 0;
     for (qsizetype chunk = 1; chunk <= chunkOffsets.size() && s < count; ++chunk) {
         while (e + 1 < entries.size() && quint64(chunk) >= entries[e + 1].firstChunk)
             ++e;
-        quint64 o = chunkOffsets[chunk - 1];
-        for (quint32 k = 0; k < entries[e].samplesPerChunk && s < count; ++k) {
-            offsets->append(qint64(o));
-            o += sizes->at(int(s));
-            ++s;
+        const quint32 inChunk = std::min(entries[e].samplesPerChunk, count - s);
+        if (offsets) {
+            quint64 o = chunkOffsets[chunk - 1];
+            for (quint32 k = 0; k < inChunk; ++k) {
+                offsets->append(qint64(o));
+                o += sizes->at(int(s + k));
+            }
         }
+        s += inChunk;
     }
+    *sampleCount = count;
     return s == count;
+}
+
+bool readSampleTable(
+    const QByteArray& buffer, const Atom& trak, QList<qint64>* offsets, QList<quint32>* sizes)
+{
+    offsets->clear();
+    sizes->clear();
+    quint32 count = 0;
+    return walkSampleTable(buffer, trak, offsets, sizes, &count);
 }
 
 struct Layout
@@ -551,10 +567,12 @@ QtvrResult parseMovieFile(QFile& file, MovieInfo* info)
     }
     if (!imageTrack) {
         for (const Atom& track : std::as_const(tracks)) {
+            quint32 count = 0;
             if (trackHandlerType(buffer, track) == fourCc("vide")
                 && readVideoSampleDescription(buffer, track, &codec, &tileSize)
-                && codec == fourCc("jpeg") && readSampleTable(buffer, track, &offsets, &sizes)
-                && sizes.size() > 5 && sizes.size() % 6 == 0) {
+                && codec == fourCc("jpeg")
+                && walkSampleTable(buffer, track, nullptr, nullptr, &count) && count > 5
+                && count % 6 == 0) {
                 imageTrack = &track;
                 break;
             }

@@ -376,6 +376,21 @@ void TestQtvrReader::acceptedStructures_data()
     spec.tracks[0].references.clear();
     spec.tracks.insert(1, extraImageTrack(5, 7));
     QTest::newRow("no reference, search skips 7 samples") << buildMovie(spec) << 1;
+    {
+        // Small tables that each claim a million samples, which their one chunk cannot hold:
+        // the search passes over them without walking their samples.
+        MovieTrack forged = extraImageTrack(7, 0);
+        forged.samples.clear();
+        forged.uniformSampleSize = true;
+        forged.statedSizes = QList<quint32>(999996, 100);
+        forged.samplesPerChunk = { 999995 };
+        spec = cubic();
+        spec.tracks[0].references.clear();
+        for (int i = 0; i < 1000; ++i)
+            spec.tracks.insert(1, forged);
+        QTest::newRow("search past 1000 tracks that claim a million samples")
+            << buildMovie(spec) << 1;
+    }
     spec = cubic();
     spec.tracks[0].references = { { "imgt", { 9 } } };
     QTest::newRow("reference to no track, search") << buildMovie(spec) << 1;

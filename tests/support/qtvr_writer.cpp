@@ -170,7 +170,7 @@ QByteArray sampleTable(const MovieTrack& track, quint64 mediaOffset)
     }
     QByteArray stsz;
     if (track.uniformSampleSize && !sizes.isEmpty()) {
-        stsz = atom("stsz", be32(0) + be32(sizes.first()) + be32(quint32(sizes.size())));
+        stsz = atom("stsz", be32(0) + be32(sizes.constFirst()) + be32(quint32(sizes.size())));
     } else {
         QByteArray table;
         for (quint32 size : std::as_const(sizes))
