@@ -255,6 +255,12 @@ void TestQtvrFaces::tileMatchesReference_data()
     QTest::newRow("pole tile") << rgb32 << QSize(1000, 500) << QRect(300, 0, 97, 61) << -1;
     QTest::newRow("clipped corner tile")
         << rgb32 << QSize(1000, 500) << QRect(950, 470, 64, 64) << -1;
+    QTest::newRow("seam at the back, left edge")
+        << rgb32 << QSize(4096, 2048) << QRect(0, 0, 4, 2048) << -1;
+    QTest::newRow("seam at the back, right edge")
+        << rgb32 << QSize(4096, 2048) << QRect(4092, 0, 16, 2048) << -1;
+    QTest::newRow("top rows") << rgb32 << QSize(4096, 2048) << QRect(0, 0, 4096, 3) << -1;
+    QTest::newRow("bottom rows") << rgb32 << QSize(4096, 2048) << QRect(0, 2045, 4096, 3) << -1;
     QTest::newRow("odd size, rows of several chunks")
         << rgb32 << QSize(733, 371) << QRect(17, 9, 701, 150) << -1;
 }
