@@ -315,6 +315,7 @@ private slots:
 
     void deleteMovesToTrashAndGoesOn_data();
     void deleteMovesToTrashAndGoesOn();
+    void deleteCreatesAMissingDataFolder();
     void deleteAnsweredNoKeepsTheFile();
     void refusedTrashAsksToDeletePermanently_data();
     void refusedTrashAsksToDeletePermanently();
@@ -513,6 +514,37 @@ void TestFileOps::deleteMovesToTrashAndGoesOn()
     QVERIFY(QFile::exists(trashPath() + "/info/" + deleted + ".trashinfo"));
     QCOMPARE(shownPath(), expectedShown.isEmpty() ? QString() : m_dir->filePath(expectedShown));
     QCOMPARE(m_window->windowTitle(), expectedTitle);
+}
+
+// A new account has no data folder yet; the trash must still land there and not in the current
+// directory.
+void TestFileOps::deleteCreatesAMissingDataFolder()
+{
+    const QString data = environmentPath(QStringLiteral("data"));
+    QVERIFY(QDir(data).removeRecursively());
+    QTemporaryDir workingDir;
+    QVERIFY(workingDir.isValid());
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workingDir.path()));
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(previousDir);
+        QDir().mkpath(data);
+    });
+
+    writeImage("a.png");
+    const QString path = writeImage("b.png");
+    const QByteArray content = readAll(path);
+    open(path);
+
+    ModalScript script({ press(QMessageBox::Yes) });
+    run("deleteCurrent");
+
+    QCOMPARE(script.shown().size(), 1);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(readAll(trashPath() + "/files/b.png"), content);
+    QVERIFY(QFile::exists(trashPath() + "/info/b.png.trashinfo"));
+    QVERIFY(QDir(workingDir.path()).isEmpty());
+    QCOMPARE(shownPath(), m_dir->filePath("a.png"));
 }
 
 void TestFileOps::deleteAnsweredNoKeepsTheFile()
