@@ -422,12 +422,18 @@ void MainWindow::saveSettings()
 {
     QSettings store;
 
-    store.beginGroup(QStringLiteral("window"));
-    store.setValue(QStringLiteral("maximized"), isMaximized());
-    // Only the normal-state geometry is kept, so a maximized or full-screen close leaves it intact.
-    if (!isMaximized() && !isFullScreen())
-        store.setValue(QStringLiteral("geometry"), saveGeometry());
-    store.endGroup();
+    // A window not yet on screen has no state of its own to keep: the save that a stored QuickTime
+    // VR mode causes during the restore would otherwise replace the stored geometry with the
+    // initial one, and a maximized session would never write the real one back.
+    if (isVisible()) {
+        store.beginGroup(QStringLiteral("window"));
+        store.setValue(QStringLiteral("maximized"), isMaximized());
+        // Only the normal-state geometry is kept, so a maximized or full-screen close leaves it
+        // intact.
+        if (!isMaximized() && !isFullScreen())
+            store.setValue(QStringLiteral("geometry"), saveGeometry());
+        store.endGroup();
+    }
 
     store.beginGroup(QStringLiteral("view"));
     store.setValue(QStringLiteral("navMode"), navModeText(m_navMode));
@@ -491,7 +497,8 @@ void MainWindow::restoreSettings()
     m_panoramaWidget->setSettings(m_settings);
 
     // A stored QuickTime VR mode changes the view's mode, whose signal saves the settings now;
-    // every value has been read above, so that early save cannot disturb the restore.
+    // every value has been read above, so that early save cannot disturb the restore, and the
+    // window, not shown yet, leaves its stored state alone.
     m_navMode = navModeFromText(navMode);
     m_panoramaWidget->setNavMode(m_navMode);
 

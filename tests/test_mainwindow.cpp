@@ -203,6 +203,7 @@ private slots:
     void nonFiniteDoublesReadAsDefaults();
     void closingMaximizedKeepsNormalGeometry();
     void closingFullScreenIsNotMaximized();
+    void qtvrRestoreKeepsStoredWindow();
     void settingsDialog_data();
     void settingsDialog();
 
@@ -857,9 +858,10 @@ void TestMainWindow::navModeText()
     QCOMPARE(qtvrAction->isChecked(), qtvr);
     QCOMPARE(dragAction->isChecked(), !qtvr);
 
-    // Switching the view to QuickTime VR mode during the restore saves everything at once.
+    // Switching the view to QuickTime VR mode during the restore saves everything at once, but
+    // the window, not shown yet, has no state to store.
     QSettings store;
-    QCOMPARE(store.contains(QStringLiteral("window/maximized")), qtvr);
+    QVERIFY(!store.contains(QStringLiteral("window/maximized")));
     QCOMPARE(store.contains(QStringLiteral("settings/defaultFov")), qtvr);
     if (qtvr)
         QCOMPARE(store.value(QStringLiteral("view/navMode")).toString(), QStringLiteral("qtvr"));
@@ -962,6 +964,36 @@ void TestMainWindow::closingFullScreenIsNotMaximized()
     auto next = buildWindow();
     QVERIFY(!next->isMaximized());
     QCOMPARE(next->size(), QSize(1024, 640));
+}
+
+// The save that a stored QuickTime VR mode causes while the window is restored must not take the
+// place of the stored window: a maximized session never writes the normal geometry back.
+void TestMainWindow::qtvrRestoreKeepsStoredWindow()
+{
+    QWidget shape;
+    shape.setGeometry(100, 120, 700, 450);
+    const QByteArray geometry = shape.saveGeometry();
+    {
+        QSettings store;
+        store.setValue(QStringLiteral("view/navMode"), QStringLiteral("qtvr"));
+        store.setValue(QStringLiteral("window/maximized"), true);
+        store.setValue(QStringLiteral("window/geometry"), geometry);
+    }
+    {
+        auto window = buildWindow();
+        QVERIFY(window->isMaximized());
+        QSettings store;
+        QCOMPARE(store.value(QStringLiteral("view/navMode")).toString(), QStringLiteral("qtvr"));
+        QCOMPARE(store.value(QStringLiteral("window/maximized")).toBool(), true);
+        QCOMPARE(store.value(QStringLiteral("window/geometry")).toByteArray(), geometry);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(window->isMaximized());
+        window->close();
+    }
+    auto window = buildWindow();
+    QVERIFY(window->isMaximized());
+    window->showNormal();
+    QTRY_COMPARE(window->size(), QSize(700, 450));
 }
 
 void TestMainWindow::settingsDialog_data()
