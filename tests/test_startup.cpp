@@ -231,7 +231,7 @@ void TestStartup::withoutOptionsAWindowIsBuilt()
     process.setProcessEnvironment(isolatedEnvironment(root));
     process.start(QStringLiteral(HL_EXECUTABLE), QStringList());
     QVERIFY(process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(readAll(storePath(root)).contains("maximized"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(storePath(root)).contains("defaultFov"), 60000);
     QVERIFY(readAll(storePath(root)) != before);
     process.kill();
     QVERIFY(process.waitForFinished());
