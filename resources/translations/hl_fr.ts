@@ -108,7 +108,7 @@
         <location line="+5"/>
         <location line="+90"/>
         <location line="+117"/>
-        <location filename="../../app/mainwindow_file_ops.cpp" line="+184"/>
+        <location filename="../../app/mainwindow_file_ops.cpp" line="+240"/>
         <location line="+12"/>
         <location line="+10"/>
         <location line="+12"/>
@@ -325,13 +325,13 @@ Le supprimer définitivement&#xa0;?</translation>
 <context>
     <name>hl::TileLoader</name>
     <message>
-        <location filename="../../sources/tile_loader.cpp" line="+206"/>
+        <location filename="../../sources/tile_loader.cpp" line="+207"/>
         <source>Cannot read image dimensions.</source>
         <translation>Impossible de lire les dimensions de l&apos;image.</translation>
     </message>
     <message>
         <location line="+28"/>
-        <location line="+42"/>
+        <location line="+44"/>
         <source>The image could not be decoded.</source>
         <translation>L&apos;image n&apos;a pas pu être décodée.</translation>
     </message>
