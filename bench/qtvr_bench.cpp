@@ -99,9 +99,9 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.mov"));
-    hl::test::MovieSpec spec = hl::test::cubicMovie(hl::test::makeFaceImages(1024), 2);
-    spec.tracks[1].samples = hl::test::encodeFaceTiles(faces, 2, 90);
-    if (!hl::test::writeMovie(path, spec)) {
+    hl::test::MovieSpec plan = hl::test::cubicMovie(hl::test::makeFaceImages(1024), 2);
+    plan.tracks[1].samples = hl::test::encodeFaceTiles(faces, 2, 90);
+    if (!hl::test::writeMovie(path, plan)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return 1;
     }

@@ -25,40 +25,40 @@ int main(int argc, char** argv)
 
     QList<std::pair<QString, MovieSpec>> seeds;
     seeds.append({ QStringLiteral("cubic"), cubicMovie(faces, 1) });
-    MovieSpec spec = cubicMovie(faces, 2);
-    spec.tracks[1].samplesPerChunk = { 4, 4, 16 };
-    spec.tracks[1].chunkOffsets = ChunkOffsets::Co64;
-    seeds.append({ QStringLiteral("tiled-co64"), spec });
-    spec = cubicMovie(faces, 1);
-    spec.compression = HeaderCompression::Zlib;
-    seeds.append({ QStringLiteral("zlib"), spec });
-    spec.compression = HeaderCompression::ZlibChildrenOnly;
-    spec.moovSize = AtomSize::Bits64;
-    spec.moovFirst = true;
-    seeds.append({ QStringLiteral("zlib-children-64"), spec });
+    MovieSpec plan = cubicMovie(faces, 2);
+    plan.tracks[1].samplesPerChunk = { 4, 4, 16 };
+    plan.tracks[1].chunkOffsets = ChunkOffsets::Co64;
+    seeds.append({ QStringLiteral("tiled-co64"), plan });
+    plan = cubicMovie(faces, 1);
+    plan.compression = HeaderCompression::Zlib;
+    seeds.append({ QStringLiteral("zlib"), plan });
+    plan.compression = HeaderCompression::ZlibChildrenOnly;
+    plan.moovSize = AtomSize::Bits64;
+    plan.moovFirst = true;
+    seeds.append({ QStringLiteral("zlib-children-64"), plan });
     for (int layout = 0; layout < 4; ++layout) {
         PanoSampleOptions pano;
         pano.layout = layout;
         pano.seanDepth = 1 + layout % 2;
         pano.defaultPan = 45.0f;
-        spec = cubicMovie(faces, 1, pano);
-        spec.tracks[0].references.clear();
+        plan = cubicMovie(faces, 1, pano);
+        plan.tracks[0].references.clear();
         if (layout == 2) {
-            spec.tracks[0].samples = { panoSample([&] {
+            plan.tracks[0].samples = { panoSample([&] {
                 PanoSampleOptions indexed = pano;
                 indexed.imageReferenceIndex = 2;
                 return indexed;
             }()) };
         }
-        seeds.append({ QStringLiteral("layout-%1").arg(layout), spec });
+        seeds.append({ QStringLiteral("layout-%1").arg(layout), plan });
     }
-    spec = cubicMovie(faces, 1);
-    spec.tracks[1].samples = encodeFaceTiles(faces, 1, 80, true, QSize(12, 12));
-    spec.tracks[1].tkhdVersion = 1;
-    seeds.append({ QStringLiteral("grey-offsize"), spec });
-    spec = cubicMovie(faces, 1);
-    spec.tracks[0].handler = "obji";
-    seeds.append({ QStringLiteral("object"), spec });
+    plan = cubicMovie(faces, 1);
+    plan.tracks[1].samples = encodeFaceTiles(faces, 1, 80, true, QSize(12, 12));
+    plan.tracks[1].tkhdVersion = 1;
+    seeds.append({ QStringLiteral("grey-offsize"), plan });
+    plan = cubicMovie(faces, 1);
+    plan.tracks[0].handler = "obji";
+    seeds.append({ QStringLiteral("object"), plan });
     PanoSampleOptions cylinder;
     cylinder.panoType = "cyl1";
     seeds.append({ QStringLiteral("cylinder"), cubicMovie(faces, 1, cylinder) });

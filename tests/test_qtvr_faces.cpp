@@ -432,11 +432,11 @@ void TestQtvrFaces::faceUnderManyThreads()
 // The last tile image of face 5 is cut short at the end of the file.
 void TestQtvrFaces::cutShortFace()
 {
-    MovieSpec spec = cubicMovie(makeFaceImages(64), 2);
-    spec.moovFirst = true;
-    spec.truncateBy = 40;
+    MovieSpec plan = cubicMovie(makeFaceImages(64), 2);
+    plan.moovFirst = true;
+    plan.truncateBy = 40;
     hl::QtvrFaceCache cache;
-    QCOMPARE(cache.open(write(buildMovie(spec), QStringLiteral("cut.mov"))), QtvrResult::Ok);
+    QCOMPARE(cache.open(write(buildMovie(plan), QStringLiteral("cut.mov"))), QtvrResult::Ok);
 
     std::array<QImage, 8> results;
     runTogether(8, [&](int i) { results[i] = cache.face(5); });
@@ -460,29 +460,29 @@ void TestQtvrFaces::cutShortFace()
 void TestQtvrFaces::forgedSizes()
 {
     // A tile image that claims 4 GiB: its face fails, the others decode.
-    MovieSpec spec = cubicMovie(makeFaceImages(32), 1);
+    MovieSpec plan = cubicMovie(makeFaceImages(32), 1);
     QList<quint32> sizes;
-    for (const QByteArray& bytes : spec.tracks[1].samples)
+    for (const QByteArray& bytes : plan.tracks[1].samples)
         sizes.append(quint32(bytes.size()));
     sizes[3] = 0xfffffff0u;
-    spec.tracks[1].statedSizes = sizes;
+    plan.tracks[1].statedSizes = sizes;
     {
         hl::QtvrFaceCache cache;
         QCOMPARE(
-            cache.open(write(buildMovie(spec), QStringLiteral("forged-tile.mov"))), QtvrResult::Ok);
+            cache.open(write(buildMovie(plan), QStringLiteral("forged-tile.mov"))), QtvrResult::Ok);
         QVERIFY(cache.face(3).isNull());
         QVERIFY(!cache.face(2).isNull());
         QVERIFY(!cache.face(4).isNull());
     }
 
     // A sample description that claims 65535 x 65535 pixel tiles: 16 GiB per face.
-    spec = cubicMovie(makeFaceImages(32), 1);
-    spec.tracks[1].sampleSize = QSize(65535, 65535);
+    plan = cubicMovie(makeFaceImages(32), 1);
+    plan.tracks[1].sampleSize = QSize(65535, 65535);
     const int limit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(256);
     hl::QtvrFaceCache cache;
     QCOMPARE(
-        cache.open(write(buildMovie(spec), QStringLiteral("forged-face.mov"))), QtvrResult::Ok);
+        cache.open(write(buildMovie(plan), QStringLiteral("forged-face.mov"))), QtvrResult::Ok);
     QCOMPARE(cache.pano().faceWidth, 65535);
     std::array<QImage, 6> results;
     runTogether(6, [&](int i) { results[i] = cache.face(i); });
@@ -494,10 +494,10 @@ void TestQtvrFaces::forgedSizes()
 void TestQtvrFaces::greyscaleAndOffSizeTiles()
 {
     const std::array<QImage, 6> faces = makeFaceImages(64);
-    MovieSpec spec = cubicMovie(faces, 2);
-    spec.tracks[1].samples = encodeFaceTiles(faces, 2, 90, true);
+    MovieSpec plan = cubicMovie(faces, 2);
+    plan.tracks[1].samples = encodeFaceTiles(faces, 2, 90, true);
     hl::QtvrFaceCache grey;
-    QCOMPARE(grey.open(write(buildMovie(spec), QStringLiteral("grey.mov"))), QtvrResult::Ok);
+    QCOMPARE(grey.open(write(buildMovie(plan), QStringLiteral("grey.mov"))), QtvrResult::Ok);
     const QImage face = grey.face(1);
     QCOMPARE(face.format(), QImage::Format_RGB32);
     const QColor c = face.pixelColor(48, 16);
@@ -509,9 +509,9 @@ void TestQtvrFaces::greyscaleAndOffSizeTiles()
     QVERIFY2(std::abs(c.red() - expectedGrey) < 6, qPrintable(QString::number(c.red())));
 
     // Tile images of 30 x 30 in a movie whose tiles are 32 x 32 are scaled up to fit.
-    spec.tracks[1].samples = encodeFaceTiles(faces, 2, 90, false, QSize(30, 30));
+    plan.tracks[1].samples = encodeFaceTiles(faces, 2, 90, false, QSize(30, 30));
     hl::QtvrFaceCache scaled;
-    QCOMPARE(scaled.open(write(buildMovie(spec), QStringLiteral("scaled.mov"))), QtvrResult::Ok);
+    QCOMPARE(scaled.open(write(buildMovie(plan), QStringLiteral("scaled.mov"))), QtvrResult::Ok);
     const QImage up = scaled.face(4);
     QCOMPARE(up.size(), QSize(64, 64));
     const QPoint corners[4] = { { 2, 2 }, { 61, 2 }, { 2, 61 }, { 61, 61 } };
@@ -525,10 +525,10 @@ void TestQtvrFaces::roundTrip()
     const QSize size(512, 256);
     const QImage source = makeEquirectImage(size.width(), size.height());
     const std::array<QImage, 6> faces = facesFromEquirect(source, 128);
-    MovieSpec spec = cubicMovie(faces, 2);
-    spec.tracks[1].samples = encodeFaceTiles(faces, 2, 95);
+    MovieSpec plan = cubicMovie(faces, 2);
+    plan.tracks[1].samples = encodeFaceTiles(faces, 2, 95);
     hl::QtvrFaceCache cache;
-    QCOMPARE(cache.open(write(buildMovie(spec), QStringLiteral("roundtrip.mov"))), QtvrResult::Ok);
+    QCOMPARE(cache.open(write(buildMovie(plan), QStringLiteral("roundtrip.mov"))), QtvrResult::Ok);
     QCOMPARE(hl::qtvrEquirectSize(cache.pano()), size);
 
     const QImage rebuilt = assemble([&](int f) { return cache.face(f); }, size, 200);

@@ -39,9 +39,9 @@ PanoSampleOptions panoOptions(int layout, int seanDepth, int payload = 96)
     return options;
 }
 
-MovieTrack& imageTrack(MovieSpec& spec)
+MovieTrack& imageTrack(MovieSpec& plan)
 {
-    return spec.tracks[1];
+    return plan.tracks[1];
 }
 
 // A second JPEG image track with the given ID and number of samples.
@@ -149,74 +149,74 @@ void TestQtvrReader::resultCodes_data()
         << QByteArray(atom("ftyp", "qt  ") + "abc") << QtvrResult::NotReadable;
 
     // The movie header.
-    MovieSpec spec = cubic();
-    spec.tracks.clear();
-    QTest::newRow("no tracks") << buildMovie(spec) << QtvrResult::NotReadable;
+    MovieSpec plan = cubic();
+    plan.tracks.clear();
+    QTest::newRow("no tracks") << buildMovie(plan) << QtvrResult::NotReadable;
     QTest::newRow("empty movie header") << atom("moov", {}) << QtvrResult::Damaged;
     QTest::newRow("stray bytes in the movie header")
         << atom("moov", atom("mvhd", QByteArray(100, '\0')) + "abc") << QtvrResult::Damaged;
-    spec = cubic();
-    spec.mvhd = false;
-    QTest::newRow("neither mvhd nor cmov") << buildMovie(spec) << QtvrResult::Damaged;
+    plan = cubic();
+    plan.mvhd = false;
+    QTest::newRow("neither mvhd nor cmov") << buildMovie(plan) << QtvrResult::Damaged;
 
     // Compressed movie headers.
-    spec = cubic();
-    spec.compression = HeaderCompression::OtherMethod;
-    QTest::newRow("other compression") << buildMovie(spec) << QtvrResult::UnsupportedCompression;
-    spec.cmvd = false;
-    QTest::newRow("other compression, no cmvd") << buildMovie(spec) << QtvrResult::Damaged;
-    spec = cubic();
-    spec.compression = HeaderCompression::Zlib;
-    spec.cmvd = false;
-    QTest::newRow("zlib without cmvd") << buildMovie(spec) << QtvrResult::Damaged;
-    spec.cmvd = true;
-    spec.cmvdPayload = QByteArray("ab");
-    QTest::newRow("cmvd shorter than 4 bytes") << buildMovie(spec) << QtvrResult::Damaged;
-    spec.cmvdPayload = be32(4000) + QByteArray(64, 'z');
-    QTest::newRow("corrupt zlib stream") << buildMovie(spec) << QtvrResult::Damaged;
+    plan = cubic();
+    plan.compression = HeaderCompression::OtherMethod;
+    QTest::newRow("other compression") << buildMovie(plan) << QtvrResult::UnsupportedCompression;
+    plan.cmvd = false;
+    QTest::newRow("other compression, no cmvd") << buildMovie(plan) << QtvrResult::Damaged;
+    plan = cubic();
+    plan.compression = HeaderCompression::Zlib;
+    plan.cmvd = false;
+    QTest::newRow("zlib without cmvd") << buildMovie(plan) << QtvrResult::Damaged;
+    plan.cmvd = true;
+    plan.cmvdPayload = QByteArray("ab");
+    QTest::newRow("cmvd shorter than 4 bytes") << buildMovie(plan) << QtvrResult::Damaged;
+    plan.cmvdPayload = be32(4000) + QByteArray(64, 'z');
+    QTest::newRow("corrupt zlib stream") << buildMovie(plan) << QtvrResult::Damaged;
     {
         // Genuine data that states more than 256 MiB: refused before it is inflated.
         const QByteArray compressed = qCompress(movieHeaderAtom(buildMovie(cubic())), 9);
-        spec.cmvdPayload = be32(256u * 1024 * 1024 + 1) + compressed.mid(4);
-        QTest::newRow("stated size above 256 MiB") << buildMovie(spec) << QtvrResult::Damaged;
-        spec.cmvdPayload = be32(256u * 1024 * 1024) + compressed.mid(4);
-        QTest::newRow("stated size of 256 MiB") << buildMovie(spec) << QtvrResult::Ok;
+        plan.cmvdPayload = be32(256u * 1024 * 1024 + 1) + compressed.mid(4);
+        QTest::newRow("stated size above 256 MiB") << buildMovie(plan) << QtvrResult::Damaged;
+        plan.cmvdPayload = be32(256u * 1024 * 1024) + compressed.mid(4);
+        QTest::newRow("stated size of 256 MiB") << buildMovie(plan) << QtvrResult::Ok;
     }
 
     // The panorama track and its sample.
-    spec = cubic();
-    spec.tracks.removeFirst();
-    QTest::newRow("no panorama track") << buildMovie(spec) << QtvrResult::NotReadable;
-    spec.tracks.first().handler = "obji";
-    QTest::newRow("object movie") << buildMovie(spec) << QtvrResult::ObjectMovie;
-    spec = cubic();
-    spec.tracks.prepend(spec.tracks[1]);
-    spec.tracks.first().handler = "obji";
-    spec.tracks.first().trackId = 7;
-    QTest::newRow("object and panorama tracks") << buildMovie(spec) << QtvrResult::Ok;
-    spec = cubic();
-    spec.tracks[0].chunkOffsets = ChunkOffsets::BrokenStco;
-    QTest::newRow("panorama sample table fails") << buildMovie(spec) << QtvrResult::Damaged;
-    spec = cubic();
-    spec.tracks[0].statedSizes = { 0 };
-    QTest::newRow("empty panorama sample") << buildMovie(spec) << QtvrResult::Damaged;
-    spec.tracks[0].statedSizes = { 1024 * 1024 + 1 };
-    QTest::newRow("panorama sample above 1 MiB") << buildMovie(spec) << QtvrResult::Damaged;
-    spec.tracks[0].statedSizes = { 1024 * 1024 };
-    QTest::newRow("panorama sample read short") << buildMovie(spec) << QtvrResult::Damaged;
-    spec = cubic();
-    spec.tracks[0].samples = { QByteArray(200, 'q') };
-    QTest::newRow("no pdat") << buildMovie(spec) << QtvrResult::NotReadable;
+    plan = cubic();
+    plan.tracks.removeFirst();
+    QTest::newRow("no panorama track") << buildMovie(plan) << QtvrResult::NotReadable;
+    plan.tracks.first().handler = "obji";
+    QTest::newRow("object movie") << buildMovie(plan) << QtvrResult::ObjectMovie;
+    plan = cubic();
+    plan.tracks.prepend(plan.tracks[1]);
+    plan.tracks.first().handler = "obji";
+    plan.tracks.first().trackId = 7;
+    QTest::newRow("object and panorama tracks") << buildMovie(plan) << QtvrResult::Ok;
+    plan = cubic();
+    plan.tracks[0].chunkOffsets = ChunkOffsets::BrokenStco;
+    QTest::newRow("panorama sample table fails") << buildMovie(plan) << QtvrResult::Damaged;
+    plan = cubic();
+    plan.tracks[0].statedSizes = { 0 };
+    QTest::newRow("empty panorama sample") << buildMovie(plan) << QtvrResult::Damaged;
+    plan.tracks[0].statedSizes = { 1024 * 1024 + 1 };
+    QTest::newRow("panorama sample above 1 MiB") << buildMovie(plan) << QtvrResult::Damaged;
+    plan.tracks[0].statedSizes = { 1024 * 1024 };
+    QTest::newRow("panorama sample read short") << buildMovie(plan) << QtvrResult::Damaged;
+    plan = cubic();
+    plan.tracks[0].samples = { QByteArray(200, 'q') };
+    QTest::newRow("no pdat") << buildMovie(plan) << QtvrResult::NotReadable;
     QTest::newRow("pdat of 83 bytes")
         << buildMovie(cubic(1, panoOptions(1, 0, 83))) << QtvrResult::NotReadable;
     QTest::newRow("pdat of 84 bytes")
         << buildMovie(cubic(1, panoOptions(1, 0, 84))) << QtvrResult::Ok;
     {
         // The first layout finds a short record; the complete one further on is not looked for.
-        spec = cubic(1, panoOptions(0, 0, 80));
-        spec.tracks[0].samples.first() += panoSample(panoOptions(1, 0));
+        plan = cubic(1, panoOptions(0, 0, 80));
+        plan.tracks[0].samples.first() += panoSample(panoOptions(1, 0));
         QTest::newRow("short pdat under the first layout")
-            << buildMovie(spec) << QtvrResult::NotReadable;
+            << buildMovie(plan) << QtvrResult::NotReadable;
     }
     QTest::newRow("16 nested sean") << buildMovie(cubic(1, panoOptions(0, 16))) << QtvrResult::Ok;
     QTest::newRow("17 nested sean")
@@ -224,49 +224,49 @@ void TestQtvrReader::resultCodes_data()
     PanoSampleOptions cylinder;
     cylinder.panoType = "cyl1";
     QTest::newRow("cylindrical") << buildMovie(cubic(1, cylinder)) << QtvrResult::Cylindrical;
-    spec = cubic(1, cylinder);
-    imageTrack(spec).codec = "rle ";
-    QTest::newRow("cylindrical without image track") << buildMovie(spec) << QtvrResult::Cylindrical;
+    plan = cubic(1, cylinder);
+    imageTrack(plan).codec = "rle ";
+    QTest::newRow("cylindrical without image track") << buildMovie(plan) << QtvrResult::Cylindrical;
 
     // Choosing the image track.
-    spec = cubic();
-    imageTrack(spec).handler = "soun";
-    imageTrack(spec).secondHandler = "vide";
-    QTest::newRow("first of two hdlr is not vide") << buildMovie(spec) << QtvrResult::NotReadable;
-    spec = cubic();
-    imageTrack(spec).codec = "rle ";
-    QTest::newRow("referenced track not JPEG") << buildMovie(spec) << QtvrResult::UnsupportedCodec;
-    spec.tracks.append(extraImageTrack(3, 6));
+    plan = cubic();
+    imageTrack(plan).handler = "soun";
+    imageTrack(plan).secondHandler = "vide";
+    QTest::newRow("first of two hdlr is not vide") << buildMovie(plan) << QtvrResult::NotReadable;
+    plan = cubic();
+    imageTrack(plan).codec = "rle ";
+    QTest::newRow("referenced track not JPEG") << buildMovie(plan) << QtvrResult::UnsupportedCodec;
+    plan.tracks.append(extraImageTrack(3, 6));
     QTest::newRow("referenced track not JPEG, no other tried")
-        << buildMovie(spec) << QtvrResult::UnsupportedCodec;
-    spec = cubic();
-    imageTrack(spec).sampleDescription = false;
-    QTest::newRow("referenced description unreadable") << buildMovie(spec) << QtvrResult::Damaged;
-    spec = cubic();
-    spec.tracks[0].references.clear();
-    imageTrack(spec).codec = "rle ";
+        << buildMovie(plan) << QtvrResult::UnsupportedCodec;
+    plan = cubic();
+    imageTrack(plan).sampleDescription = false;
+    QTest::newRow("referenced description unreadable") << buildMovie(plan) << QtvrResult::Damaged;
+    plan = cubic();
+    plan.tracks[0].references.clear();
+    imageTrack(plan).codec = "rle ";
     QTest::newRow("no reference, only another codec")
-        << buildMovie(spec) << QtvrResult::UnsupportedCodec;
-    imageTrack(spec).samples = imageTrack(spec).samples.mid(0, 5);
-    imageTrack(spec).codec = "jpeg";
+        << buildMovie(plan) << QtvrResult::UnsupportedCodec;
+    imageTrack(plan).samples = imageTrack(plan).samples.mid(0, 5);
+    imageTrack(plan).codec = "jpeg";
     QTest::newRow("no reference, no track of 6n samples")
-        << buildMovie(spec) << QtvrResult::NotReadable;
-    spec = cubic();
-    spec.tracks[0].references.clear();
-    spec.tracks.insert(1, extraImageTrack(5, 12));
-    QTest::newRow("no reference, first 6n track has 12") << buildMovie(spec) << QtvrResult::Damaged;
-    spec = cubic();
-    imageTrack(spec).samples.append(imageTrack(spec).samples.mid(0, 6));
-    QTest::newRow("12 samples") << buildMovie(spec) << QtvrResult::Damaged;
-    spec = cubic();
-    imageTrack(spec).sampleSize = QSize(0, 32);
-    QTest::newRow("tile width 0") << buildMovie(spec) << QtvrResult::Damaged;
-    spec = cubic();
-    imageTrack(spec).chunkOffsets = ChunkOffsets::BrokenStco;
-    QTest::newRow("stco does not fit, no co64") << buildMovie(spec) << QtvrResult::Damaged;
-    spec = cubic();
-    imageTrack(spec).samplesPerChunk = { 2, 2 };
-    QTest::newRow("chunks hold too few samples") << buildMovie(spec) << QtvrResult::Damaged;
+        << buildMovie(plan) << QtvrResult::NotReadable;
+    plan = cubic();
+    plan.tracks[0].references.clear();
+    plan.tracks.insert(1, extraImageTrack(5, 12));
+    QTest::newRow("no reference, first 6n track has 12") << buildMovie(plan) << QtvrResult::Damaged;
+    plan = cubic();
+    imageTrack(plan).samples.append(imageTrack(plan).samples.mid(0, 6));
+    QTest::newRow("12 samples") << buildMovie(plan) << QtvrResult::Damaged;
+    plan = cubic();
+    imageTrack(plan).sampleSize = QSize(0, 32);
+    QTest::newRow("tile width 0") << buildMovie(plan) << QtvrResult::Damaged;
+    plan = cubic();
+    imageTrack(plan).chunkOffsets = ChunkOffsets::BrokenStco;
+    QTest::newRow("stco does not fit, no co64") << buildMovie(plan) << QtvrResult::Damaged;
+    plan = cubic();
+    imageTrack(plan).samplesPerChunk = { 2, 2 };
+    QTest::newRow("chunks hold too few samples") << buildMovie(plan) << QtvrResult::Damaged;
     QTest::newRow("first chunk of stsc is 2")
         << patchImageTrack(buildMovie(cubic()), "stsc", 16, 2) << QtvrResult::Damaged;
     QTest::newRow("stsz of 0 samples")
@@ -277,10 +277,10 @@ void TestQtvrReader::resultCodes_data()
         << patchImageTrack(buildMovie(cubic()), "stsd", 16, 36) << QtvrResult::Ok;
     QTest::newRow("sample description entry past its atom")
         << patchImageTrack(buildMovie(cubic()), "stsd", 16, 1000) << QtvrResult::Damaged;
-    spec = cubic();
-    imageTrack(spec).statedSizes = QList<quint32>(6, 100);
-    imageTrack(spec).statedSizes.append(100);
-    QTest::newRow("7 sizes for 6 chunks") << buildMovie(spec) << QtvrResult::Damaged;
+    plan = cubic();
+    imageTrack(plan).statedSizes = QList<quint32>(6, 100);
+    imageTrack(plan).statedSizes.append(100);
+    QTest::newRow("7 sizes for 6 chunks") << buildMovie(plan) << QtvrResult::Damaged;
 }
 
 void TestQtvrReader::resultCodes()
@@ -305,35 +305,35 @@ void TestQtvrReader::acceptedStructures_data()
     QTest::addColumn<QByteArray>("movie");
     QTest::addColumn<int>("tilesPerSide");
 
-    MovieSpec spec = cubic();
-    spec.moovFirst = true;
-    QTest::newRow("movie header first") << buildMovie(spec) << 1;
-    spec.mdatSize = AtomSize::ToEnd;
-    QTest::newRow("media data runs to the end") << buildMovie(spec) << 1;
-    spec = cubic();
-    spec.moovSize = AtomSize::Bits64;
-    spec.mdatSize = AtomSize::Bits64;
-    QTest::newRow("64-bit sizes") << buildMovie(spec) << 1;
-    spec = cubic();
-    spec.moovSize = AtomSize::ToEnd;
-    spec.leadingFtyp = false;
-    QTest::newRow("movie header runs to the end") << buildMovie(spec) << 1;
+    MovieSpec plan = cubic();
+    plan.moovFirst = true;
+    QTest::newRow("movie header first") << buildMovie(plan) << 1;
+    plan.mdatSize = AtomSize::ToEnd;
+    QTest::newRow("media data runs to the end") << buildMovie(plan) << 1;
+    plan = cubic();
+    plan.moovSize = AtomSize::Bits64;
+    plan.mdatSize = AtomSize::Bits64;
+    QTest::newRow("64-bit sizes") << buildMovie(plan) << 1;
+    plan = cubic();
+    plan.moovSize = AtomSize::ToEnd;
+    plan.leadingFtyp = false;
+    QTest::newRow("movie header runs to the end") << buildMovie(plan) << 1;
 
-    spec = cubic(2);
-    spec.compression = HeaderCompression::Zlib;
-    QTest::newRow("zlib, whole movie header") << buildMovie(spec) << 2;
-    spec.compression = HeaderCompression::ZlibChildrenOnly;
-    QTest::newRow("zlib, children only") << buildMovie(spec) << 2;
-    spec.moovSize = AtomSize::Bits64;
-    QTest::newRow("zlib, children only, 64-bit header") << buildMovie(spec) << 2;
-    spec.compression = HeaderCompression::Zlib;
-    spec.moovFirst = true;
-    QTest::newRow("zlib, 64-bit header first") << buildMovie(spec) << 2;
-    spec = cubic();
-    spec.compression = HeaderCompression::Zlib;
-    spec.mvhdBesideCmov = true;
-    spec.cmvdPayload = QByteArray("garbage");
-    QTest::newRow("mvhd beside a broken cmov") << buildMovie(spec) << 1;
+    plan = cubic(2);
+    plan.compression = HeaderCompression::Zlib;
+    QTest::newRow("zlib, whole movie header") << buildMovie(plan) << 2;
+    plan.compression = HeaderCompression::ZlibChildrenOnly;
+    QTest::newRow("zlib, children only") << buildMovie(plan) << 2;
+    plan.moovSize = AtomSize::Bits64;
+    QTest::newRow("zlib, children only, 64-bit header") << buildMovie(plan) << 2;
+    plan.compression = HeaderCompression::Zlib;
+    plan.moovFirst = true;
+    QTest::newRow("zlib, 64-bit header first") << buildMovie(plan) << 2;
+    plan = cubic();
+    plan.compression = HeaderCompression::Zlib;
+    plan.mvhdBesideCmov = true;
+    plan.cmvdPayload = QByteArray("garbage");
+    QTest::newRow("mvhd beside a broken cmov") << buildMovie(plan) << 1;
 
     for (int layout = 0; layout < 4; ++layout) {
         QTest::addRow("layout %d in sean", layout)
@@ -342,40 +342,40 @@ void TestQtvrReader::acceptedStructures_data()
     QTest::newRow("layout 0 bare") << buildMovie(cubic(1, panoOptions(0, 0))) << 1;
     QTest::newRow("layout 1 bare") << buildMovie(cubic(1, panoOptions(1, 0))) << 1;
 
-    spec = cubic();
-    spec.tracks[0].references = { { "pano", { 2 } } };
-    QTest::newRow("pano reference") << buildMovie(spec) << 1;
-    spec.tracks[0].references = { { "hint", { 9 } }, { "imgt", { 0, 4, 2 } } };
-    QTest::newRow("imgt after another reference, several IDs") << buildMovie(spec) << 1;
+    plan = cubic();
+    plan.tracks[0].references = { { "pano", { 2 } } };
+    QTest::newRow("pano reference") << buildMovie(plan) << 1;
+    plan.tracks[0].references = { { "hint", { 9 } }, { "imgt", { 0, 4, 2 } } };
+    QTest::newRow("imgt after another reference, several IDs") << buildMovie(plan) << 1;
     {
         QList<quint32> many;
         for (quint32 id = 100; id < 200100; ++id)
             many.append(id);
         many.append(2);
-        spec.tracks[0].references = { { "imgt", many } };
-        QTest::newRow("200001 image track IDs, the last one used") << buildMovie(spec) << 1;
+        plan.tracks[0].references = { { "imgt", many } };
+        QTest::newRow("200001 image track IDs, the last one used") << buildMovie(plan) << 1;
     }
     PanoSampleOptions byIndex;
     byIndex.imageReferenceIndex = 2;
-    spec = cubic(1, byIndex);
-    spec.tracks[0].references.clear();
-    spec.tracks.insert(1, extraImageTrack(5, 12));
-    QTest::newRow("image reference index") << buildMovie(spec) << 1;
-    spec = cubic();
-    spec.tracks[0].references = { { "imgt", { 9, 2 } } };
-    spec.tracks[0].referenceTail = 2;
-    spec.tracks.insert(1, extraImageTrack(5, 12));
-    QTest::newRow("imgt of 10 bytes, two IDs") << buildMovie(spec) << 1;
-    spec = cubic();
-    imageTrack(spec).secondHandler = "soun";
-    QTest::newRow("first of two hdlr is vide") << buildMovie(spec) << 1;
-    spec = cubic();
-    imageTrack(spec).secondStsz = true;
-    QTest::newRow("second stsz of no samples") << buildMovie(spec) << 1;
-    spec = cubic();
-    spec.tracks[0].references.clear();
-    spec.tracks.insert(1, extraImageTrack(5, 7));
-    QTest::newRow("no reference, search skips 7 samples") << buildMovie(spec) << 1;
+    plan = cubic(1, byIndex);
+    plan.tracks[0].references.clear();
+    plan.tracks.insert(1, extraImageTrack(5, 12));
+    QTest::newRow("image reference index") << buildMovie(plan) << 1;
+    plan = cubic();
+    plan.tracks[0].references = { { "imgt", { 9, 2 } } };
+    plan.tracks[0].referenceTail = 2;
+    plan.tracks.insert(1, extraImageTrack(5, 12));
+    QTest::newRow("imgt of 10 bytes, two IDs") << buildMovie(plan) << 1;
+    plan = cubic();
+    imageTrack(plan).secondHandler = "soun";
+    QTest::newRow("first of two hdlr is vide") << buildMovie(plan) << 1;
+    plan = cubic();
+    imageTrack(plan).secondStsz = true;
+    QTest::newRow("second stsz of no samples") << buildMovie(plan) << 1;
+    plan = cubic();
+    plan.tracks[0].references.clear();
+    plan.tracks.insert(1, extraImageTrack(5, 7));
+    QTest::newRow("no reference, search skips 7 samples") << buildMovie(plan) << 1;
     {
         // Small tables that each claim a million samples, which their one chunk cannot hold:
         // the search passes over them without walking their samples.
@@ -384,45 +384,45 @@ void TestQtvrReader::acceptedStructures_data()
         forged.uniformSampleSize = true;
         forged.statedSizes = QList<quint32>(999996, 100);
         forged.samplesPerChunk = { 999995 };
-        spec = cubic();
-        spec.tracks[0].references.clear();
+        plan = cubic();
+        plan.tracks[0].references.clear();
         for (int i = 0; i < 1000; ++i)
-            spec.tracks.insert(1, forged);
+            plan.tracks.insert(1, forged);
         QTest::newRow("search past 1000 tracks that claim a million samples")
-            << buildMovie(spec) << 1;
+            << buildMovie(plan) << 1;
     }
-    spec = cubic();
-    spec.tracks[0].references = { { "imgt", { 9 } } };
-    QTest::newRow("reference to no track, search") << buildMovie(spec) << 1;
-    spec = cubic();
-    imageTrack(spec).tkhdVersion = 1;
-    imageTrack(spec).trackId = 0x01020304;
-    spec.tracks[0].references = { { "imgt", { 0x01020304 } } };
-    QTest::newRow("version 1 track header") << buildMovie(spec) << 1;
+    plan = cubic();
+    plan.tracks[0].references = { { "imgt", { 9 } } };
+    QTest::newRow("reference to no track, search") << buildMovie(plan) << 1;
+    plan = cubic();
+    imageTrack(plan).tkhdVersion = 1;
+    imageTrack(plan).trackId = 0x01020304;
+    plan.tracks[0].references = { { "imgt", { 0x01020304 } } };
+    QTest::newRow("version 1 track header") << buildMovie(plan) << 1;
 
-    spec = cubic(2);
-    imageTrack(spec).chunkOffsets = ChunkOffsets::Co64;
-    QTest::newRow("co64") << buildMovie(spec) << 2;
-    imageTrack(spec).chunkOffsets = ChunkOffsets::BrokenStcoWithCo64;
-    QTest::newRow("stco does not fit, co64 used") << buildMovie(spec) << 2;
-    imageTrack(spec).chunkOffsets = ChunkOffsets::Stco;
-    imageTrack(spec).samplesPerChunk = { 24 };
-    QTest::newRow("one chunk") << buildMovie(spec) << 2;
-    imageTrack(spec).samplesPerChunk = { 1, 1, 4, 4, 4, 10 };
-    QTest::newRow("chunks of several sizes") << buildMovie(spec) << 2;
-    imageTrack(spec).samplesPerChunk = { 5, 5, 5, 5, 5, 5 };
-    QTest::newRow("last chunk partly used, surplus chunk") << buildMovie(spec) << 2;
-    imageTrack(spec).samplesPerChunk = { 4, 0, 20 };
-    QTest::newRow("empty chunk") << buildMovie(spec) << 2;
-    spec = cubic(3);
-    QList<QByteArray>& samples = imageTrack(spec).samples;
+    plan = cubic(2);
+    imageTrack(plan).chunkOffsets = ChunkOffsets::Co64;
+    QTest::newRow("co64") << buildMovie(plan) << 2;
+    imageTrack(plan).chunkOffsets = ChunkOffsets::BrokenStcoWithCo64;
+    QTest::newRow("stco does not fit, co64 used") << buildMovie(plan) << 2;
+    imageTrack(plan).chunkOffsets = ChunkOffsets::Stco;
+    imageTrack(plan).samplesPerChunk = { 24 };
+    QTest::newRow("one chunk") << buildMovie(plan) << 2;
+    imageTrack(plan).samplesPerChunk = { 1, 1, 4, 4, 4, 10 };
+    QTest::newRow("chunks of several sizes") << buildMovie(plan) << 2;
+    imageTrack(plan).samplesPerChunk = { 5, 5, 5, 5, 5, 5 };
+    QTest::newRow("last chunk partly used, surplus chunk") << buildMovie(plan) << 2;
+    imageTrack(plan).samplesPerChunk = { 4, 0, 20 };
+    QTest::newRow("empty chunk") << buildMovie(plan) << 2;
+    plan = cubic(3);
+    QList<QByteArray>& samples = imageTrack(plan).samples;
     qsizetype longest = 0;
     for (const QByteArray& bytes : std::as_const(samples))
         longest = std::max(longest, bytes.size());
     for (QByteArray& bytes : samples)
         bytes.append(QByteArray(longest - bytes.size(), '\0'));
-    imageTrack(spec).uniformSampleSize = true;
-    QTest::newRow("one size for all samples, 3 per side") << buildMovie(spec) << 3;
+    imageTrack(plan).uniformSampleSize = true;
+    QTest::newRow("one size for all samples, 3 per side") << buildMovie(plan) << 3;
 }
 
 // Structures the reader accepts; the faces must also decode, which checks every sample offset.
@@ -486,13 +486,13 @@ void TestQtvrReader::angles()
 
 void TestQtvrReader::movieHeaderSizeLimit()
 {
-    MovieSpec spec = cubic();
-    spec.moovPadding = 64 * 1024 * 1024 - int(movieHeaderAtom(buildMovie(spec)).size());
-    QByteArray movie = buildMovie(spec);
+    MovieSpec plan = cubic();
+    plan.moovPadding = 64 * 1024 * 1024 - int(movieHeaderAtom(buildMovie(plan)).size());
+    QByteArray movie = buildMovie(plan);
     QCOMPARE(movieHeaderAtom(movie).size(), 64 * 1024 * 1024);
     QCOMPARE(hl::readQtvrPano(write(movie), nullptr), QtvrResult::Ok);
-    spec.moovPadding += 1;
-    movie = buildMovie(spec);
+    plan.moovPadding += 1;
+    movie = buildMovie(plan);
     QCOMPARE(hl::readQtvrPano(write(movie), nullptr), QtvrResult::Damaged);
 }
 
@@ -503,9 +503,9 @@ void TestQtvrReader::untouchedOnFailure()
     pano.defaultPan = 3.0;
     QCOMPARE(hl::readQtvrPano(m_dir.filePath(QStringLiteral("missing.mov")), &pano),
         QtvrResult::NotReadable);
-    MovieSpec spec = cubic();
-    imageTrack(spec).codec = "rle ";
-    QCOMPARE(hl::readQtvrPano(write(buildMovie(spec)), &pano), QtvrResult::UnsupportedCodec);
+    MovieSpec plan = cubic();
+    imageTrack(plan).codec = "rle ";
+    QCOMPARE(hl::readQtvrPano(write(buildMovie(plan)), &pano), QtvrResult::UnsupportedCodec);
     QCOMPARE(pano.faceWidth, 7);
     QCOMPARE(pano.defaultPan, 3.0);
 
@@ -513,7 +513,7 @@ void TestQtvrReader::untouchedOnFailure()
     QCOMPARE(cache.open(write(buildMovie(cubic()))), QtvrResult::Ok);
     QCOMPARE(cache.pano().faceWidth, 32);
     QVERIFY(!cache.face(0).isNull());
-    QCOMPARE(cache.open(write(buildMovie(spec))), QtvrResult::UnsupportedCodec);
+    QCOMPARE(cache.open(write(buildMovie(plan))), QtvrResult::UnsupportedCodec);
     QCOMPARE(cache.pano().faceWidth, -1);
     QCOMPARE(cache.pano().tilesPerSide, 1);
     QVERIFY(cache.face(0).isNull());

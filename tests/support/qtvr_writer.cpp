@@ -231,22 +231,22 @@ QByteArray trackAtom(const MovieTrack& track, quint64 mediaOffset)
     return atom("trak", trackHeader(track) + tref + atom("mdia", mdhd + handlers + minf));
 }
 
-QByteArray movieHeaderChildren(const MovieSpec& spec, quint64 mediaStart, bool padding)
+QByteArray movieHeaderChildren(const MovieSpec& plan, quint64 mediaStart, bool padding)
 {
     QByteArray children;
-    if (spec.mvhd) {
+    if (plan.mvhd) {
         children += atom("mvhd",
             be32(0) + be32(0) + be32(0) + be32(600) + be32(600) + be32(0x00010000) + be16(0x0100)
-                + zeros(10) + zeros(36) + zeros(24) + be32(quint32(spec.tracks.size() + 1)));
+                + zeros(10) + zeros(36) + zeros(24) + be32(quint32(plan.tracks.size() + 1)));
     }
     quint64 offset = mediaStart;
-    for (const MovieTrack& track : spec.tracks) {
+    for (const MovieTrack& track : plan.tracks) {
         children += trackAtom(track, offset);
         for (const QByteArray& bytes : track.samples)
             offset += quint64(bytes.size());
     }
-    if (padding && spec.moovPadding >= 8)
-        children += atom("free", zeros(spec.moovPadding - 8));
+    if (padding && plan.moovPadding >= 8)
+        children += atom("free", zeros(plan.moovPadding - 8));
     return children;
 }
 
@@ -263,27 +263,27 @@ QByteArray wrapAtom(AtomSize size, const char* type, const QByteArray& payload)
     return atom(type, payload);
 }
 
-QByteArray movieHeader(const MovieSpec& spec, quint64 mediaStart)
+QByteArray movieHeader(const MovieSpec& plan, quint64 mediaStart)
 {
-    if (spec.compression == HeaderCompression::None)
-        return wrapAtom(spec.moovSize, "moov", movieHeaderChildren(spec, mediaStart, true));
+    if (plan.compression == HeaderCompression::None)
+        return wrapAtom(plan.moovSize, "moov", movieHeaderChildren(plan, mediaStart, true));
 
-    const QByteArray children = movieHeaderChildren(spec, mediaStart, false);
+    const QByteArray children = movieHeaderChildren(plan, mediaStart, false);
 
     QByteArray plain
-        = spec.compression == HeaderCompression::Zlib ? atom("moov", children) : children;
-    QByteArray cmvd = spec.cmvdPayload ? *spec.cmvdPayload : qCompress(plain, 9);
-    const char* method = spec.compression == HeaderCompression::OtherMethod ? "lzo " : "zlib";
+        = plan.compression == HeaderCompression::Zlib ? atom("moov", children) : children;
+    QByteArray cmvd = plan.cmvdPayload ? *plan.cmvdPayload : qCompress(plain, 9);
+    const char* method = plan.compression == HeaderCompression::OtherMethod ? "lzo " : "zlib";
     QByteArray cmov = atom("dcom", code(method));
-    if (spec.cmvd)
+    if (plan.cmvd)
         cmov += atom("cmvd", cmvd);
     QByteArray outer;
-    if (spec.mvhdBesideCmov)
+    if (plan.mvhdBesideCmov)
         outer = children;
-    else if (spec.moovPadding >= 8)
-        outer = atom("free", zeros(spec.moovPadding - 8));
+    else if (plan.moovPadding >= 8)
+        outer = atom("free", zeros(plan.moovPadding - 8));
     outer += atom("cmov", cmov);
-    return wrapAtom(spec.moovSize, "moov", outer);
+    return wrapAtom(plan.moovSize, "moov", outer);
 }
 
 int mediaHeaderSize(AtomSize size)
@@ -321,7 +321,7 @@ QList<QByteArray> encodeFaceTiles(const std::array<QImage, 6>& faces, int tilesP
 MovieSpec cubicMovie(
     const std::array<QImage, 6>& faces, int tilesPerSide, const PanoSampleOptions& pano)
 {
-    MovieSpec spec;
+    MovieSpec plan;
     MovieTrack panoTrack;
     panoTrack.handler = "pano";
     panoTrack.trackId = 1;
@@ -335,31 +335,31 @@ MovieSpec cubicMovie(
     imageTrack.samples = encodeFaceTiles(faces, tilesPerSide);
     imageTrack.sampleSize
         = QSize(faces[0].width() / tilesPerSide, faces[0].height() / tilesPerSide);
-    spec.tracks = { panoTrack, imageTrack };
-    return spec;
+    plan.tracks = { panoTrack, imageTrack };
+    return plan;
 }
 
-QByteArray buildMovie(const MovieSpec& spec)
+QByteArray buildMovie(const MovieSpec& plan)
 {
-    const QByteArray ftyp = spec.leadingFtyp
+    const QByteArray ftyp = plan.leadingFtyp
         ? atom("ftyp", code("qt  ") + be32(0x20050300) + code("qt  "))
         : QByteArray();
     QByteArray media;
-    for (const MovieTrack& track : spec.tracks) {
+    for (const MovieTrack& track : plan.tracks) {
         for (const QByteArray& bytes : track.samples)
             media += bytes;
     }
-    const QByteArray mdat = wrapAtom(spec.mdatSize, "mdat", media);
+    const QByteArray mdat = wrapAtom(plan.mdatSize, "mdat", media);
 
     QByteArray file;
-    if (spec.moovFirst) {
+    if (plan.moovFirst) {
         // The offsets have a fixed width, but a compressed header changes length with them: aim
         // the media data a little further on and fill the gap with a free atom.
-        const int mdatHeader = mediaHeaderSize(spec.mdatSize);
-        const qsizetype estimate = movieHeader(spec, quint64(ftyp.size())).size();
+        const int mdatHeader = mediaHeaderSize(plan.mdatSize);
+        const qsizetype estimate = movieHeader(plan, quint64(ftyp.size())).size();
         for (qsizetype slack = 16;; slack *= 2) {
             const quint64 mediaStart = quint64(ftyp.size() + estimate + slack + mdatHeader);
-            const QByteArray moov = movieHeader(spec, mediaStart);
+            const QByteArray moov = movieHeader(plan, mediaStart);
             const qint64 gap = qint64(mediaStart) - ftyp.size() - moov.size() - mdatHeader;
             if (gap == 0 || gap >= 8) {
                 file
@@ -368,11 +368,11 @@ QByteArray buildMovie(const MovieSpec& spec)
             }
         }
     } else {
-        const quint64 mediaStart = quint64(ftyp.size() + mediaHeaderSize(spec.mdatSize));
-        file = ftyp + mdat + movieHeader(spec, mediaStart);
+        const quint64 mediaStart = quint64(ftyp.size() + mediaHeaderSize(plan.mdatSize));
+        file = ftyp + mdat + movieHeader(plan, mediaStart);
     }
-    if (spec.truncateBy > 0)
-        file.chop(spec.truncateBy);
+    if (plan.truncateBy > 0)
+        file.chop(plan.truncateBy);
     return file;
 }
 
@@ -383,9 +383,9 @@ bool writeFile(const QString& path, const QByteArray& bytes)
         && file.write(bytes) == bytes.size() && file.flush();
 }
 
-bool writeMovie(const QString& path, const MovieSpec& spec)
+bool writeMovie(const QString& path, const MovieSpec& plan)
 {
-    return writeFile(path, buildMovie(spec));
+    return writeFile(path, buildMovie(plan));
 }
 
 bool writeCubicMovie(const QString& path, const std::array<QImage, 6>& faces, int tilesPerSide)

@@ -90,9 +90,9 @@ QList<QByteArray> encodeFaceTiles(const std::array<QImage, 6>& faces, int tilesP
 MovieSpec cubicMovie(const std::array<QImage, 6>& faces, int tilesPerSide,
     const PanoSampleOptions& pano = PanoSampleOptions());
 
-QByteArray buildMovie(const MovieSpec& spec);
+QByteArray buildMovie(const MovieSpec& plan);
 bool writeFile(const QString& path, const QByteArray& bytes);
-bool writeMovie(const QString& path, const MovieSpec& spec);
+bool writeMovie(const QString& path, const MovieSpec& plan);
 bool writeCubicMovie(const QString& path, const std::array<QImage, 6>& faces, int tilesPerSide);
 
 } // namespace hl::test
