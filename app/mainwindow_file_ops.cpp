@@ -124,17 +124,13 @@ bool copyReplacing(const QString& source, const QString& target)
 // removed, so that a failed move leaves both files as they were.
 bool moveByCopy(const QString& source, const QString& target)
 {
+    const QFileInfo existing(target);
+    if (!existing.exists() && !existing.isSymLink())
+        return copyReplacing(source, target) && QFile::remove(source);
+
     QTemporaryFile out(besideTarget(target));
     if (!writeCopy(source, out))
         return false;
-    const QFileInfo existing(target);
-    if (!existing.exists() && !existing.isSymLink()) {
-        if (!renameOver(out.fileName(), target))
-            return false;
-        out.setAutoRemove(false);
-        return QFile::remove(source);
-    }
-
     // The placeholder reserves a free name; the old target replaces it and goes with it.
     QTemporaryFile kept(besideTarget(target));
     if (!kept.open())
