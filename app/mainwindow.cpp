@@ -27,8 +27,6 @@ namespace hl {
 
 namespace {
 
-constexpr double kAspectTolerance = 0.02;
-
 QString navModeText(NavMode mode)
 {
     return mode == NavMode::Qtvr ? QStringLiteral("qtvr") : QStringLiteral("drag");

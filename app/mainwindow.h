@@ -24,6 +24,9 @@ class PanoramaWidget;
 // Name filter of the open dialog, also used by the save dialogs of the file commands.
 QString openDialogFilter();
 
+// How far from 2:1 a folder's images may be and still be listed, for opening and after removals.
+constexpr double kAspectTolerance = 0.02;
+
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

@@ -33,7 +33,6 @@
 namespace hl {
 namespace {
 
-constexpr double kAspectTolerance = 0.02;
 constexpr qint64 kCopyChunkBytes = qint64(1) << 20;
 
 std::filesystem::path toFsPath(const QString& path)
