@@ -20,6 +20,16 @@
 #include <emmintrin.h>
 #endif
 
+// Processors with AVX2 resample four samples per step; the choice is made at run time, so the
+// program still runs on processors without it.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define HL_RESAMPLE_AVX2 1
+#include <immintrin.h>
+#define HL_AVX2 __attribute__((target("avx2")))
+#else
+#define HL_RESAMPLE_AVX2 0
+#endif
+
 namespace hl {
 namespace {
 
@@ -701,9 +711,9 @@ struct RowSamples
 // Maps one row of directions to the cube, two pixels per step with SSE2. Each lane performs the
 // same IEEE double operations as sampleDirectionFast, so both give the same bits.
 void mapRow(const double* sinLambda, const double* cosLambda, double sinPhi, double cosPhi,
-    RowSamples& out, size_t count)
+    RowSamples& out, size_t first, size_t count)
 {
-    size_t i = 0;
+    size_t i = first;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128d sign = _mm_set1_pd(-0.0);
     const __m128d half = _mm_set1_pd(0.5);
@@ -771,9 +781,9 @@ struct RowNeighbours
 // gives exactly what floor clamped to the face gives, and the lanes do the IEEE double
 // operations of the scalar steps.
 void faceCoordinates(const RowSamples& samples, const double* widths, const double* heights,
-    size_t count, RowNeighbours* n, int* x0, int* x1, int* y0, int* y1)
+    size_t first, size_t count, RowNeighbours* n, int* x0, int* x1, int* y0, int* y1)
 {
-    size_t i = 0;
+    size_t i = first;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128d half = _mm_set1_pd(0.5);
     const __m128d one = _mm_set1_pd(1.0);
@@ -833,9 +843,9 @@ inline quint32 blendPixel(const RowNeighbours& n, size_t i)
 
 // Writes count RGBA8888 pixels, four per step with SSE2; the lanes do the IEEE double
 // operations of blendPixel in the same order, so both give the same bytes.
-void blendRow(const RowNeighbours& n, size_t count, uchar* out)
+void blendRow(const RowNeighbours& n, size_t first, size_t count, uchar* out)
 {
-    size_t i = 0;
+    size_t i = first;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i byteMask = _mm_set1_epi32(0xff);
     const __m128d half = _mm_set1_pd(0.5);
@@ -885,6 +895,174 @@ void blendRow(const RowNeighbours& n, size_t count, uchar* out)
         px[2] = uchar(rgba >> 16);
         px[3] = uchar(rgba >> 24);
     }
+}
+
+
+#if HL_RESAMPLE_AVX2
+// The AVX2 forms of mapRow, faceCoordinates and blendRow: four lanes doing the same IEEE
+// double operations as the scalar steps (no fused multiply-add is enabled), so every path gives
+// the same bytes.
+
+// HL_NO_AVX2=1 keeps the SSE2 steps, so that both paths can be compared on one machine.
+bool useAvx2()
+{
+    return __builtin_cpu_supports("avx2") && qEnvironmentVariableIntValue("HL_NO_AVX2") == 0;
+}
+
+HL_AVX2 inline __m256d negated(__m256d v)
+{
+    return _mm256_xor_pd(v, _mm256_set1_pd(-0.0));
+}
+
+HL_AVX2 inline __m256d isFace(__m256d face, double f)
+{
+    return _mm256_cmp_pd(face, _mm256_set1_pd(f), _CMP_EQ_OQ);
+}
+
+HL_AVX2 void mapRowAvx2(const double* sinLambda, const double* cosLambda, double sinPhi,
+    double cosPhi, RowSamples& out, size_t count)
+{
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d floor = _mm256_set1_pd(1e-9);
+    const __m256d cosPhis = _mm256_set1_pd(cosPhi);
+    const __m256d dy = _mm256_set1_pd(sinPhi);
+    const __m256d ndy = negated(dy);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d dx = _mm256_mul_pd(_mm256_loadu_pd(sinLambda + i), cosPhis);
+        const __m256d dz = _mm256_mul_pd(negated(_mm256_loadu_pd(cosLambda + i)), cosPhis);
+        const __m256d ndx = negated(dx);
+        const __m256d ndz = negated(dz);
+        const __m256d normal[6] = { ndz, dx, dz, ndx, dy, ndy };
+        __m256d best = _mm256_set1_pd(-2.0);
+        __m256d face = zero;
+        for (int f = 0; f < 6; ++f) {
+            const __m256d greater = _mm256_cmp_pd(normal[f], best, _CMP_GT_OQ);
+            face = _mm256_blendv_pd(face, _mm256_set1_pd(f), greater);
+            best = _mm256_max_pd(normal[f], best);
+        }
+        __m256d r = _mm256_blendv_pd(dx, dz, isFace(face, 1));
+        r = _mm256_blendv_pd(r, ndx, isFace(face, 2));
+        r = _mm256_blendv_pd(r, ndz, isFace(face, 3));
+        __m256d d = _mm256_blendv_pd(ndy, dz, isFace(face, 5));
+        d = _mm256_blendv_pd(d, ndz, isFace(face, 4));
+        const __m256d m = _mm256_max_pd(best, floor);
+        const __m256d sv = _mm256_add_pd(half, _mm256_div_pd(_mm256_mul_pd(half, r), m));
+        const __m256d tv = _mm256_add_pd(half, _mm256_div_pd(_mm256_mul_pd(half, d), m));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.face + i), _mm256_cvttpd_epi32(face));
+        _mm256_storeu_pd(out.s + i, _mm256_min_pd(_mm256_max_pd(sv, zero), one));
+        _mm256_storeu_pd(out.t + i, _mm256_min_pd(_mm256_max_pd(tv, zero), one));
+    }
+    if (i < count)
+        mapRow(sinLambda, cosLambda, sinPhi, cosPhi, out, i, count);
+}
+
+HL_AVX2 void faceCoordinatesAvx2(const RowSamples& samples, const double* widths,
+    const double* heights, size_t count, RowNeighbours* n, int* x0, int* x1, int* y0, int* y1)
+{
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d zero = _mm256_setzero_pd();
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const int* f = samples.face + i;
+        const __m256d fw = _mm256_setr_pd(widths[f[0]], widths[f[1]], widths[f[2]], widths[f[3]]);
+        const __m256d fh = _mm256_setr_pd(heights[f[0]], heights[f[1]], heights[f[2]], heights[f[3]]);
+        const __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_loadu_pd(samples.s + i), fw), half);
+        const __m256d fy = _mm256_sub_pd(_mm256_mul_pd(_mm256_loadu_pd(samples.t + i), fh), half);
+        const __m128i ix = _mm256_cvttpd_epi32(fx);
+        const __m128i iy = _mm256_cvttpd_epi32(fy);
+        const __m256d dx = _mm256_cvtepi32_pd(ix);
+        const __m256d dy = _mm256_cvtepi32_pd(iy);
+        _mm256_storeu_pd(n->wx + i, _mm256_max_pd(zero, _mm256_sub_pd(fx, dx)));
+        _mm256_storeu_pd(n->wy + i, _mm256_max_pd(zero, _mm256_sub_pd(fy, dy)));
+        const __m128i jx = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_sub_pd(fw, one), _mm256_add_pd(dx, one)));
+        const __m128i jy = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_sub_pd(fh, one), _mm256_add_pd(dy, one)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(x0 + i), ix);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y0 + i), iy);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(x1 + i), jx);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(y1 + i), jy);
+    }
+    if (i < count)
+        faceCoordinates(samples, widths, heights, i, count, n, x0, x1, y0, y1);
+}
+HL_AVX2 void blendRowAvx2(const RowNeighbours& n, size_t count, uchar* out)
+{
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d belowHalf = _mm256_set1_pd(0.49999999999999994);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    // Byte k of each pixel into the low byte of its 32-bit lane, zeros elsewhere.
+    const __m128i channelBytes[3] = {
+        _mm_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1),
+        _mm_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1),
+        _mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1),
+    };
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i q00 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n.p00[i]));
+        const __m128i q10 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n.p10[i]));
+        const __m128i q01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n.p01[i]));
+        const __m128i q11 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n.p11[i]));
+        const __m256d wx = _mm256_loadu_pd(&n.wx[i]);
+        const __m256d wy = _mm256_loadu_pd(&n.wy[i]);
+        __m128i rgba = opaque;
+        for (int k = 0; k < 3; ++k) {
+            const __m256d c00 = _mm256_cvtepi32_pd(_mm_shuffle_epi8(q00, channelBytes[k]));
+            const __m256d c10 = _mm256_cvtepi32_pd(_mm_shuffle_epi8(q10, channelBytes[k]));
+            const __m256d c01 = _mm256_cvtepi32_pd(_mm_shuffle_epi8(q01, channelBytes[k]));
+            const __m256d c11 = _mm256_cvtepi32_pd(_mm_shuffle_epi8(q11, channelBytes[k]));
+            const __m256d top = _mm256_add_pd(c00, _mm256_mul_pd(_mm256_sub_pd(c10, c00), wx));
+            const __m256d bottom = _mm256_add_pd(c01, _mm256_mul_pd(_mm256_sub_pd(c11, c01), wx));
+            const __m256d value = _mm256_add_pd(top, _mm256_mul_pd(_mm256_sub_pd(bottom, top), wy));
+            // value + 0.5 rounds up to 1 only for the largest double below one half.
+            const __m256d exception = _mm256_and_pd(_mm256_cmp_pd(value, belowHalf, _CMP_EQ_OQ), one);
+            const __m128i rounded = _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(value, half), exception));
+            rgba = _mm_or_si128(rgba, _mm_slli_epi32(rounded, 8 * k));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), rgba);
+    }
+    if (i < count)
+        blendRow(n, i, count, out);
+}
+#endif
+
+// One chunk of samples to colour: face coordinates, face pixels, blend.
+void resampleChunk(const RowSamples& samples, const FaceView* faces, const double* widths,
+    const double* heights, size_t count, bool avx2, uchar* out)
+{
+    RowNeighbours n;
+    int x0[kChunk], x1[kChunk], y0[kChunk], y1[kChunk];
+#if HL_RESAMPLE_AVX2
+    if (avx2)
+        faceCoordinatesAvx2(samples, widths, heights, count, &n, x0, x1, y0, y1);
+    else
+#endif
+        faceCoordinates(samples, widths, heights, 0, count, &n, x0, x1, y0, y1);
+    for (size_t i = 0; i < count; ++i) {
+        const FaceView& face = faces[samples.face[i]];
+        if (face.bits) {
+            const auto row0 = reinterpret_cast<const QRgb*>(face.bits + y0[i] * face.bytesPerLine);
+            const auto row1 = reinterpret_cast<const QRgb*>(face.bits + y1[i] * face.bytesPerLine);
+            n.p00[i] = row0[x0[i]];
+            n.p10[i] = row0[x1[i]];
+            n.p01[i] = row1[x0[i]];
+            n.p11[i] = row1[x1[i]];
+        } else {
+            n.p00[i] = face.image.pixel(x0[i], y0[i]);
+            n.p10[i] = face.image.pixel(x1[i], y0[i]);
+            n.p01[i] = face.image.pixel(x0[i], y1[i]);
+            n.p11[i] = face.image.pixel(x1[i], y1[i]);
+        }
+    }
+#if HL_RESAMPLE_AVX2
+    if (avx2)
+        blendRowAvx2(n, count, out);
+    else
+#endif
+        blendRow(n, 0, count, out);
 }
 
 } // namespace
@@ -1105,9 +1283,12 @@ QImage buildQtvrTile(
 
     // Each row goes through short loops (to the cube, to the face pixels and weights, to the
     // colour) rather than one long chain per pixel, so that many pixels are in flight at once.
+#if HL_RESAMPLE_AVX2
+    static const bool avx2 = useAvx2();
+#else
+    const bool avx2 = false;
+#endif
     RowSamples samples;
-    RowNeighbours n;
-    int x0[kChunk], x1[kChunk], y0[kChunk], y1[kChunk];
     FaceView faces[6];
     double widths[6] = {};
     double heights[6] = {};
@@ -1119,36 +1300,24 @@ QImage buildQtvrTile(
         uchar* line = tile.scanLine(j);
         for (size_t start = 0; start < size_t(w); start += kChunk) {
             const size_t count = std::min(kChunk, size_t(w) - start);
-            mapRow(
-                sinLambda.get() + start, cosLambda.get() + start, sinPhi, cosPhi, samples, count);
+            const double* sinRow = sinLambda.get() + start;
+            const double* cosRow = cosLambda.get() + start;
+#if HL_RESAMPLE_AVX2
+            if (avx2)
+                mapRowAvx2(sinRow, cosRow, sinPhi, cosPhi, samples, count);
+            else
+#endif
+                mapRow(sinRow, cosRow, sinPhi, cosPhi, samples, 0, count);
             for (size_t i = 0; i < count; ++i) {
-                FaceView& face = faces[samples.face[i]];
+                const int f = samples.face[i];
+                FaceView& face = faces[f];
                 if (!face.fetched) {
-                    face.take(faceProvider(samples.face[i]));
-                    widths[samples.face[i]] = face.width;
-                    heights[samples.face[i]] = face.height;
+                    face.take(faceProvider(f));
+                    widths[f] = face.width;
+                    heights[f] = face.height;
                 }
             }
-            faceCoordinates(samples, widths, heights, count, &n, x0, x1, y0, y1);
-            for (size_t i = 0; i < count; ++i) {
-                const FaceView& face = faces[samples.face[i]];
-                if (face.bits) {
-                    const auto row0
-                        = reinterpret_cast<const QRgb*>(face.bits + y0[i] * face.bytesPerLine);
-                    const auto row1
-                        = reinterpret_cast<const QRgb*>(face.bits + y1[i] * face.bytesPerLine);
-                    n.p00[i] = row0[x0[i]];
-                    n.p10[i] = row0[x1[i]];
-                    n.p01[i] = row1[x0[i]];
-                    n.p11[i] = row1[x1[i]];
-                } else {
-                    n.p00[i] = face.image.pixel(x0[i], y0[i]);
-                    n.p10[i] = face.image.pixel(x1[i], y0[i]);
-                    n.p01[i] = face.image.pixel(x0[i], y1[i]);
-                    n.p11[i] = face.image.pixel(x1[i], y1[i]);
-                }
-            }
-            blendRow(n, count, line + 4 * start);
+            resampleChunk(samples, faces, widths, heights, count, avx2, line + 4 * start);
         }
     }
     return tile;
