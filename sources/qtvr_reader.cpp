@@ -897,7 +897,6 @@ void blendRow(const RowNeighbours& n, size_t first, size_t count, uchar* out)
     }
 }
 
-
 #if HL_RESAMPLE_AVX2
 // The AVX2 forms of mapRow, faceCoordinates and blendRow: four lanes doing the same IEEE
 // double operations as the scalar steps (no fused multiply-add is enabled), so every path gives
@@ -969,7 +968,8 @@ HL_AVX2 void faceCoordinatesAvx2(const RowSamples& samples, const double* widths
     for (; i + 4 <= count; i += 4) {
         const int* f = samples.face + i;
         const __m256d fw = _mm256_setr_pd(widths[f[0]], widths[f[1]], widths[f[2]], widths[f[3]]);
-        const __m256d fh = _mm256_setr_pd(heights[f[0]], heights[f[1]], heights[f[2]], heights[f[3]]);
+        const __m256d fh
+            = _mm256_setr_pd(heights[f[0]], heights[f[1]], heights[f[2]], heights[f[3]]);
         const __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_loadu_pd(samples.s + i), fw), half);
         const __m256d fy = _mm256_sub_pd(_mm256_mul_pd(_mm256_loadu_pd(samples.t + i), fh), half);
         const __m128i ix = _mm256_cvttpd_epi32(fx);
@@ -978,8 +978,10 @@ HL_AVX2 void faceCoordinatesAvx2(const RowSamples& samples, const double* widths
         const __m256d dy = _mm256_cvtepi32_pd(iy);
         _mm256_storeu_pd(n->wx + i, _mm256_max_pd(zero, _mm256_sub_pd(fx, dx)));
         _mm256_storeu_pd(n->wy + i, _mm256_max_pd(zero, _mm256_sub_pd(fy, dy)));
-        const __m128i jx = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_sub_pd(fw, one), _mm256_add_pd(dx, one)));
-        const __m128i jy = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_sub_pd(fh, one), _mm256_add_pd(dy, one)));
+        const __m128i jx
+            = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_sub_pd(fw, one), _mm256_add_pd(dx, one)));
+        const __m128i jy
+            = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_sub_pd(fh, one), _mm256_add_pd(dy, one)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(x0 + i), ix);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(y0 + i), iy);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(x1 + i), jx);
@@ -1018,8 +1020,10 @@ HL_AVX2 void blendRowAvx2(const RowNeighbours& n, size_t count, uchar* out)
             const __m256d bottom = _mm256_add_pd(c01, _mm256_mul_pd(_mm256_sub_pd(c11, c01), wx));
             const __m256d value = _mm256_add_pd(top, _mm256_mul_pd(_mm256_sub_pd(bottom, top), wy));
             // value + 0.5 rounds up to 1 only for the largest double below one half.
-            const __m256d exception = _mm256_and_pd(_mm256_cmp_pd(value, belowHalf, _CMP_EQ_OQ), one);
-            const __m128i rounded = _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(value, half), exception));
+            const __m256d exception
+                = _mm256_and_pd(_mm256_cmp_pd(value, belowHalf, _CMP_EQ_OQ), one);
+            const __m128i rounded
+                = _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(value, half), exception));
             rgba = _mm_or_si128(rgba, _mm_slli_epi32(rounded, 8 * k));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), rgba);
