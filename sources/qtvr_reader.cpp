@@ -990,7 +990,8 @@ HL_AVX2 void faceCoordinatesAvx2(const RowSamples& samples, const double* widths
     if (i < count)
         faceCoordinates(samples, widths, heights, i, count, n, x0, x1, y0, y1);
 }
-HL_AVX2 void blendRowAvx2(const RowNeighbours& n, size_t count, uchar* out)
+// The double steps of blendPixel for samples first..count-1, four per step.
+HL_AVX2 void blendExactAvx2(const RowNeighbours& n, size_t first, size_t count, uchar* out)
 {
     const __m256d half = _mm256_set1_pd(0.5);
     const __m256d one = _mm256_set1_pd(1.0);
@@ -1002,7 +1003,7 @@ HL_AVX2 void blendRowAvx2(const RowNeighbours& n, size_t count, uchar* out)
         _mm_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1),
         _mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1),
     };
-    size_t i = 0;
+    size_t i = first;
     for (; i + 4 <= count; i += 4) {
         const __m128i q00 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n.p00[i]));
         const __m128i q10 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n.p10[i]));
@@ -1030,6 +1031,64 @@ HL_AVX2 void blendRowAvx2(const RowNeighbours& n, size_t count, uchar* out)
     }
     if (i < count)
         blendRow(n, i, count, out);
+}
+
+// Eight weights in single precision.
+HL_AVX2 inline __m256 singleWeights(const double* w)
+{
+    return _mm256_set_m128(
+        _mm256_cvtpd_ps(_mm256_loadu_pd(w + 4)), _mm256_cvtpd_ps(_mm256_loadu_pd(w)));
+}
+
+// The channel at shift of eight pixels.
+HL_AVX2 inline __m256 channelValues(__m256i pixels, int shift)
+{
+    const __m256i byteMask = _mm256_set1_epi32(0xff);
+    return _mm256_cvtepi32_ps(
+        _mm256_and_si256(_mm256_srl_epi32(pixels, _mm_cvtsi32_si128(shift)), byteMask));
+}
+
+// Writes count RGBA8888 pixels, eight per step in single precision, and redoes in double a step
+// where any channel lies near a half, so that the bytes are those of blendPixel. From channels in
+// 0..255 and weights in 0..1 the single-precision value is within 3315 * 2^-24 (< 2e-4) of the
+// exact one, the double value within 1e-12: a value whose fraction lies more than 0.001 from one
+// half rounds the same in both.
+HL_AVX2 void blendRowAvx2(const RowNeighbours& n, size_t count, uchar* out)
+{
+    const __m256 nearHalf = _mm256_set1_ps(0.499f);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i q00 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&n.p00[i]));
+        const __m256i q10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&n.p10[i]));
+        const __m256i q01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&n.p01[i]));
+        const __m256i q11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&n.p11[i]));
+        const __m256 wx = singleWeights(&n.wx[i]);
+        const __m256 wy = singleWeights(&n.wy[i]);
+        __m256i rgba = opaque;
+        __m256 nearAHalf = _mm256_setzero_ps();
+        for (int k = 0; k < 3; ++k) {
+            const int shift = 16 - 8 * k;
+            const __m256 c00 = channelValues(q00, shift);
+            const __m256 c10 = channelValues(q10, shift);
+            const __m256 c01 = channelValues(q01, shift);
+            const __m256 c11 = channelValues(q11, shift);
+            const __m256 top = _mm256_add_ps(c00, _mm256_mul_ps(_mm256_sub_ps(c10, c00), wx));
+            const __m256 bottom = _mm256_add_ps(c01, _mm256_mul_ps(_mm256_sub_ps(c11, c01), wx));
+            const __m256 value = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), wy));
+            const __m256 nearest
+                = _mm256_round_ps(value, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+            const __m256 distance = _mm256_and_ps(_mm256_sub_ps(value, nearest), magnitude);
+            nearAHalf = _mm256_or_ps(nearAHalf, _mm256_cmp_ps(distance, nearHalf, _CMP_GT_OQ));
+            rgba = _mm256_or_si256(rgba, _mm256_slli_epi32(_mm256_cvtps_epi32(nearest), 8 * k));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), rgba);
+        if (_mm256_movemask_ps(nearAHalf) != 0)
+            blendExactAvx2(n, i, i + 8, out);
+    }
+    if (i < count)
+        blendExactAvx2(n, i, count, out);
 }
 #endif
 

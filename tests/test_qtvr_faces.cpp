@@ -263,6 +263,8 @@ void TestQtvrFaces::tileMatchesReference_data()
     QTest::newRow("bottom rows") << rgb32 << QSize(4096, 2048) << QRect(0, 2045, 4096, 3) << -1;
     QTest::newRow("odd size, rows of several chunks")
         << rgb32 << QSize(733, 371) << QRect(17, 9, 701, 150) << -1;
+    // Enough samples that many blends land within rounding error of a half.
+    QTest::newRow("large tile") << rgb32 << QSize(2048, 1024) << QRect(512, 0, 1024, 1024) << -1;
 }
 
 void TestQtvrFaces::tileMatchesReference()
