@@ -1371,13 +1371,15 @@ QImage buildQtvrTile(
             else
 #endif
                 mapRow(sinRow, cosRow, sinPhi, cosPhi, samples, 0, count);
-            for (size_t i = 0; i < count; ++i) {
-                const int f = samples.face[i];
-                FaceView& face = faces[f];
-                if (!face.fetched) {
-                    face.take(faceProvider(f));
-                    widths[f] = face.width;
-                    heights[f] = face.height;
+            // A face is fetched when a sample first falls on it.
+            unsigned touched = 0;
+            for (size_t i = 0; i < count; ++i)
+                touched |= 1u << samples.face[i];
+            for (int f = 0; f < 6; ++f) {
+                if ((touched >> f & 1u) && !faces[f].fetched) {
+                    faces[f].take(faceProvider(f));
+                    widths[f] = faces[f].width;
+                    heights[f] = faces[f].height;
                 }
             }
             resampleChunk(samples, faces, widths, heights, count, avx2, line + 4 * start);
