@@ -2,6 +2,7 @@
 // as a 4096 x 2048 equirectangular JPEG and as a cubic QuickTime VR movie of the same scene.
 // Run at build time for the README's run command.
 
+#include "tests/support/cube_reference.h"
 #include "tests/support/qtvr_writer.h"
 
 #include <QColor>
@@ -14,8 +15,6 @@
 #include <QPainter>
 #include <QString>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -24,7 +23,6 @@ namespace {
 constexpr int kWidth = 4096;
 constexpr int kHeight = 2048;
 constexpr int kFaceSize = 1024;
-constexpr double kPi = 3.14159265358979323846;
 
 double xForYaw(double yawDeg)
 {
@@ -107,71 +105,6 @@ QImage drawScene()
     return image;
 }
 
-QRgb sampleBilinear(const QImage& image, double x, double y)
-{
-    const int w = image.width();
-    const int h = image.height();
-    x -= 0.5;
-    y = std::clamp(y - 0.5, 0.0, h - 1.0);
-    const double fx = std::floor(x);
-    const double fy = std::floor(y);
-    const double ax = x - fx;
-    const double ay = y - fy;
-    const int x0 = (int(fx) % w + w) % w;
-    const int x1 = (x0 + 1) % w;
-    const int y0 = int(fy);
-    const int y1 = std::min(y0 + 1, h - 1);
-    const QRgb p00 = image.pixel(x0, y0), p10 = image.pixel(x1, y0);
-    const QRgb p01 = image.pixel(x0, y1), p11 = image.pixel(x1, y1);
-    auto mix = [&](int (*channel)(QRgb)) {
-        const double top = channel(p00) + (channel(p10) - channel(p00)) * ax;
-        const double bottom = channel(p01) + (channel(p11) - channel(p01)) * ax;
-        return int(std::lround(top + (bottom - top) * ay));
-    };
-    return qRgb(mix(qRed), mix(qGreen), mix(qBlue));
-}
-
-// The six faces in the movie's order (front, right, back, left, up, down), each given by its
-// normal, right and down axes in the view's frame: +Y up, the image centre straight ahead at -Z.
-std::array<QImage, 6> cubeFaces(const QImage& scene)
-{
-    struct Axes
-    {
-        double n[3], r[3], d[3];
-    };
-    const Axes axes[6] = {
-        { { 0, 0, -1 }, { 1, 0, 0 }, { 0, -1, 0 } },
-        { { 1, 0, 0 }, { 0, 0, 1 }, { 0, -1, 0 } },
-        { { 0, 0, 1 }, { -1, 0, 0 }, { 0, -1, 0 } },
-        { { -1, 0, 0 }, { 0, 0, -1 }, { 0, -1, 0 } },
-        { { 0, 1, 0 }, { 1, 0, 0 }, { 0, 0, -1 } },
-        { { 0, -1, 0 }, { 1, 0, 0 }, { 0, 0, 1 } },
-    };
-    std::array<QImage, 6> faces;
-    for (int f = 0; f < 6; ++f) {
-        QImage face(kFaceSize, kFaceSize, QImage::Format_RGB32);
-        const Axes& a = axes[f];
-        for (int row = 0; row < kFaceSize; ++row) {
-            auto* line = reinterpret_cast<QRgb*>(face.scanLine(row));
-            const double t = 2.0 * (row + 0.5) / kFaceSize - 1.0;
-            for (int col = 0; col < kFaceSize; ++col) {
-                const double s = 2.0 * (col + 0.5) / kFaceSize - 1.0;
-                double d[3];
-                for (int k = 0; k < 3; ++k)
-                    d[k] = a.n[k] + s * a.r[k] + t * a.d[k];
-                const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-                const double lon = std::atan2(d[0], -d[2]);
-                const double lat = std::asin(d[1] / len);
-                const double u = lon / (2 * kPi) + 0.5;
-                const double v = 0.5 - lat / kPi;
-                line[col] = sampleBilinear(scene, u * kWidth, v * kHeight);
-            }
-        }
-        faces[f] = face;
-    }
-    return faces;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,8 +123,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the equirectangular sample\n");
         return 1;
     }
-    if (!hl::test::writeCubicMovie(
-            out.filePath(QStringLiteral("halvora-sample.mov")), cubeFaces(scene), 2)) {
+    if (!hl::test::writeCubicMovie(out.filePath(QStringLiteral("halvora-sample.mov")),
+            hl::test::facesFromEquirect(scene, kFaceSize), 2)) {
         std::fprintf(stderr, "cannot write the QuickTime VR sample\n");
         return 1;
     }

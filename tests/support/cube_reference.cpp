@@ -97,4 +97,45 @@ QImage referenceCubeTile(const std::array<QImage, 6>& faces, QSize size, QRect r
     return out;
 }
 
+std::array<QImage, 6> facesFromEquirect(const QImage& source, int size)
+{
+    std::array<QImage, 6> faces;
+    for (int f = 0; f < 6; ++f) {
+        QImage face(size, size, QImage::Format_RGB32);
+        for (int y = 0; y < size; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(face.scanLine(y));
+            for (int x = 0; x < size; ++x) {
+                const double a = 2.0 * (x + 0.5) / size - 1.0;
+                const double b = 2.0 * (y + 0.5) / size - 1.0;
+                double d[3];
+                referenceFaceDirection(f, a, b, d);
+                const double lambda = std::atan2(d[0], -d[2]);
+                const double phi = std::atan2(d[1], std::hypot(d[0], d[2]));
+                const double sx = (lambda / (2 * kPi) + 0.5) * source.width() - 0.5;
+                const double sy = (0.5 - phi / kPi) * source.height() - 0.5;
+                const int x0 = int(std::floor(sx));
+                const int y0 = std::clamp(int(std::floor(sy)), 0, source.height() - 1);
+                const int y1 = std::min(y0 + 1, source.height() - 1);
+                const double wx = sx - x0;
+                const double wy = std::clamp(sy - y0, 0.0, 1.0);
+                const int w = source.width();
+                const QRgb p[4] = { source.pixel((x0 % w + w) % w, y0),
+                    source.pixel(((x0 + 1) % w + w) % w, y0), source.pixel((x0 % w + w) % w, y1),
+                    source.pixel(((x0 + 1) % w + w) % w, y1) };
+                int rgb[3];
+                for (int k = 0; k < 3; ++k) {
+                    const int shift = 16 - 8 * k;
+                    auto ch = [&](int n) { return double((p[n] >> shift) & 0xff); };
+                    const double top = ch(0) + (ch(1) - ch(0)) * wx;
+                    const double bottom = ch(2) + (ch(3) - ch(2)) * wx;
+                    rgb[k] = int(std::lround(top + (bottom - top) * wy));
+                }
+                line[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+            }
+        }
+        faces[f] = face;
+    }
+    return faces;
+}
+
 } // namespace hl::test

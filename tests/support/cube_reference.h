@@ -25,5 +25,8 @@ ReferenceSample referenceCubeSample(double u, double v);
 void referenceFaceDirection(int face, double a, double b, double* d);
 // The pixels of rect in an equirectangular image of the given size, in Format_RGBA8888.
 QImage referenceCubeTile(const std::array<QImage, 6>& faces, QSize size, QRect rect);
+// The six size x size faces (Format_RGB32) of a cube seen from the centre of an equirectangular
+// image, sampled bilinearly, in the movie's order.
+std::array<QImage, 6> facesFromEquirect(const QImage& source, int size);
 
 } // namespace hl::test
