@@ -191,14 +191,7 @@ template <typename Field> double medianOf(const std::vector<ViewSample>& samples
 
 int main(int argc, char** argv)
 {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setVersion(3, 3);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    QSurfaceFormat::setDefaultFormat(format);
+    QSurfaceFormat::setDefaultFormat(hl::panoramaSurfaceFormat());
     QApplication app(argc, argv);
     QImageReader::setAllocationLimit(4096);
 

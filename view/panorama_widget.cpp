@@ -64,6 +64,18 @@ void destroyInPlace(QOpenGLShaderProgram& program)
 
 } // namespace
 
+QSurfaceFormat panoramaSurfaceFormat()
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(3, 3);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    return format;
+}
+
 PanoramaWidget::PanoramaWidget(QWidget* parent)
     : QOpenGLWidget(parent)
 {

@@ -23,6 +23,7 @@
 #include <QOpenGLWidget>
 #include <QPoint>
 #include <QString>
+#include <QSurfaceFormat>
 
 class QLabel;
 class QTimer;
@@ -31,6 +32,10 @@ namespace hl {
 
 class SpinnerWidget;
 class TileLoader;
+
+// The format the view's shaders and depth test need: OpenGL 3.3 core, 24-bit depth, 8-bit
+// stencil, double buffered. Set it as the default before the application object is made.
+QSurfaceFormat panoramaSurfaceFormat();
 
 class PanoramaWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
 {
