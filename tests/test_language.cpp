@@ -256,7 +256,7 @@ void TestLanguage::installGermanThenEnglish()
         hl::SettingsDialog settings(hl::ViewSettings {});
         QCOMPARE(settings.windowTitle(), QStringLiteral("Einstellungen"));
         hl::GoToPositionDialog goTo(0.0, 0.0);
-        QCOMPARE(goTo.windowTitle(), QStringLiteral("Gehe zu Position"));
+        QCOMPARE(goTo.windowTitle(), QStringLiteral("Zu Position springen"));
         const QList<QAbstractButton*> buttons = goTo.findChild<QDialogButtonBox*>()->buttons();
         QStringList texts;
         for (const QAbstractButton* button : buttons)

@@ -14,7 +14,7 @@
     <message>
         <location filename="../../app/goto_position_dialog.cpp" line="+13"/>
         <source>Go to position</source>
-        <translation>Gehe zu Position</translation>
+        <translation>Zu Position springen</translation>
     </message>
     <message>
         <location line="+21"/>
@@ -67,7 +67,7 @@
     <message>
         <location line="+1"/>
         <source>&amp;Go to position...</source>
-        <translation>&amp;Gehe zu Position...</translation>
+        <translation>Zu Position &amp;springen...</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -87,7 +87,7 @@
     <message>
         <location line="+1"/>
         <source>Cop&amp;y to...</source>
-        <translation>Kop&amp;ieren nach...</translation>
+        <translation>&amp;Kopieren nach...</translation>
     </message>
     <message>
         <location line="+1"/>

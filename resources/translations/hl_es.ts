@@ -215,12 +215,12 @@ Delete it permanently?</source>
     <message>
         <location line="+3"/>
         <source>Cylindrical QuickTime VR panoramas are not supported.</source>
-        <translation>Los panoramas QuickTime VR cilíndricos no son compatibles.</translation>
+        <translation>No se admiten los panoramas QuickTime VR cilíndricos.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>QuickTime VR object movies are not supported.</source>
-        <translation>Las películas de objetos QuickTime VR no son compatibles.</translation>
+        <translation>No se admiten las películas de objetos QuickTime VR.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -338,7 +338,7 @@ Delete it permanently?</source>
     <message>
         <location line="+2"/>
         <source>%1 of %2 tiles could not be decoded.</source>
-        <translation>No se pudieron decodificar %1 de %2 mosaicos.</translation>
+        <translation>Error al decodificar %1 de los %2 mosaicos.</translation>
     </message>
 </context>
 </TS>

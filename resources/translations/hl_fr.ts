@@ -274,7 +274,7 @@ Le supprimer définitivement&#xa0;?</translation>
     <message>
         <location line="+4"/>
         <source>Double-click field of view:</source>
-        <translation>Champ de vision du double-clic&#xa0;:</translation>
+        <translation>Champ de vision au double-clic&#xa0;:</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -319,7 +319,7 @@ Le supprimer définitivement&#xa0;?</translation>
     <message>
         <location line="+1"/>
         <source>Other</source>
-        <translation>Autres</translation>
+        <translation>Divers</translation>
     </message>
 </context>
 <context>
@@ -338,7 +338,7 @@ Le supprimer définitivement&#xa0;?</translation>
     <message>
         <location line="+2"/>
         <source>%1 of %2 tiles could not be decoded.</source>
-        <translation>%1 tuiles sur %2 n&apos;ont pas pu être décodées.</translation>
+        <translation>Échec du décodage de %1 des %2 tuiles.</translation>
     </message>
 </context>
 </TS>

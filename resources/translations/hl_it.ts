@@ -254,12 +254,12 @@ Eliminarlo definitivamente?</translation>
     <message>
         <location line="+7"/>
         <source>Navigation speed multiplier (drag mode):</source>
-        <translation>Moltiplicatore della velocità di navigazione (modalità trascinamento):</translation>
+        <translation>Moltiplicatore velocità (trascinamento):</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Navigation speed multiplier (QTVR mode):</source>
-        <translation>Moltiplicatore della velocità di navigazione (modalità QTVR):</translation>
+        <translation>Moltiplicatore velocità (QTVR):</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -338,7 +338,7 @@ Eliminarlo definitivamente?</translation>
     <message>
         <location line="+2"/>
         <source>%1 of %2 tiles could not be decoded.</source>
-        <translation>Impossibile decodificare %1 riquadri su %2.</translation>
+        <translation>Impossibile decodificare %1 dei %2 riquadri.</translation>
     </message>
 </context>
 </TS>

@@ -215,22 +215,22 @@ Excluí-lo permanentemente?</translation>
     <message>
         <location line="+3"/>
         <source>Cylindrical QuickTime VR panoramas are not supported.</source>
-        <translation>Panoramas QuickTime VR cilíndricos não são suportados.</translation>
+        <translation>Não há suporte para panoramas QuickTime VR cilíndricos.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>QuickTime VR object movies are not supported.</source>
-        <translation>Filmes de objeto QuickTime VR não são suportados.</translation>
+        <translation>Não há suporte para filmes de objeto QuickTime VR.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>This QuickTime VR panorama uses an image format that is not supported.</source>
-        <translation>Este panorama QuickTime VR usa um formato de imagem não suportado.</translation>
+        <translation>Este panorama QuickTime VR usa um formato de imagem sem suporte.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>This QuickTime VR file uses an unsupported compressed header.</source>
-        <translation>Este arquivo QuickTime VR usa um cabeçalho compactado não suportado.</translation>
+        <translation>Este arquivo QuickTime VR usa um cabeçalho compactado sem suporte.</translation>
     </message>
     <message>
         <location line="+32"/>
@@ -274,7 +274,7 @@ Excluí-lo permanentemente?</translation>
     <message>
         <location line="+4"/>
         <source>Double-click field of view:</source>
-        <translation>Campo de visão do clique duplo:</translation>
+        <translation>Campo de visão com clique duplo:</translation>
     </message>
     <message>
         <location line="+3"/>

@@ -163,7 +163,7 @@
     <message>
         <location line="+1"/>
         <source>The panorama will be moved to the trash.</source>
-        <translation>全景图将被移到回收站。</translation>
+        <translation>全景图将移至回收站。</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -236,7 +236,7 @@ Delete it permanently?</source>
         <location line="+32"/>
         <location line="+246"/>
         <source>Click here to open a panorama...</source>
-        <translation>单击此处打开全景图...</translation>
+        <translation>单击此处打开全景图……</translation>
     </message>
     <message>
         <location line="-106"/>
