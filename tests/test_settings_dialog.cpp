@@ -1,4 +1,5 @@
 #include "app/settings_dialog.h"
+#include "app/translator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
@@ -108,6 +110,7 @@ private slots:
     void spinLimits();
     void closing_data();
     void closing();
+    void translatedWidth();
 };
 
 void TestSettingsDialog::pagesAndTexts()
@@ -435,6 +438,28 @@ void TestSettingsDialog::closing()
         dialog.close();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), result);
+}
+
+// The dialog takes the width of its longest label. The Italian speed labels once made it far wider
+// than any other language's; the French ones, the longest of the rest, are the bound.
+void TestSettingsDialog::translatedWidth()
+{
+    hl::TranslationManager translation;
+    const auto restore = qScopeGuard([&] { translation.install(qApp, QStringLiteral("en")); });
+    auto shownWidth = [&](const QString& code) {
+        translation.install(qApp, code);
+        SettingsDialog dialog(ViewSettings {});
+        dialog.show();
+        return QTest::qWaitForWindowExposed(&dialog) ? dialog.width() : -1;
+    };
+
+    const int english = shownWidth(QStringLiteral("en"));
+    const int french = shownWidth(QStringLiteral("fr"));
+    const int italian = shownWidth(QStringLiteral("it"));
+    QVERIFY(english > 0);
+    // The catalogs took effect: the French labels are longer than the English ones.
+    QVERIFY2(french > english, qPrintable(QStringLiteral("%1 / %2").arg(french).arg(english)));
+    QVERIFY2(italian <= french, qPrintable(QStringLiteral("%1 / %2").arg(italian).arg(french)));
 }
 
 QTEST_MAIN(TestSettingsDialog)
