@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <memory>
@@ -52,9 +53,33 @@ QByteArray pngBytes(const QImage& image)
     return bytes;
 }
 
-std::array<QImage, 6> faces()
+// A small JPEG written by Qt whose frame header then claims another size: its scan data covers
+// only a few pixels, so only the header reads truthfully.
+QByteArray jpegClaiming(quint16 width, quint16 height)
 {
-    return hl::test::makeFaceImages(64);
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG"))
+        return QByteArray();
+    // Walk the segments after the start marker to the baseline frame header.
+    for (qsizetype at = 2; at + 9 <= bytes.size() && quint8(bytes[at]) == 0xff;) {
+        const quint16 length = qFromBigEndian<quint16>(bytes.constData() + at + 2);
+        if (quint8(bytes[at + 1]) == 0xc0) {
+            qToBigEndian(height, bytes.data() + at + 5);
+            qToBigEndian(width, bytes.data() + at + 7);
+            return bytes;
+        }
+        at += 2 + length;
+    }
+    return QByteArray();
+}
+
+std::array<QImage, 6> faces(int side = 64)
+{
+    return hl::test::makeFaceImages(side);
 }
 
 } // namespace
@@ -74,6 +99,10 @@ private slots:
     void forgedSizesFailAtOnce_data();
     void forgedSizesFailAtOnce();
     void largestGridIsLoaded();
+    void imageMemoryLimitOnOpening_data();
+    void imageMemoryLimitOnOpening();
+    void probeAcceptsTheClaim_data();
+    void probeAcceptsTheClaim();
     void rejectedMovieOpensAsImage();
     void everyTileFailing_data();
     void everyTileFailing();
@@ -96,6 +125,7 @@ private:
     QTemporaryDir m_dir;
     QString m_smallPath;
     QString m_tiledPath;
+    int m_allocationLimit = 0;
     std::unique_ptr<PanoramaWidget> m_widget;
 };
 
@@ -116,6 +146,7 @@ void TestPanoramaLoading::initTestCase()
 
 void TestPanoramaLoading::init()
 {
+    m_allocationLimit = QImageReader::allocationLimit();
     m_widget = std::make_unique<PanoramaWidget>();
     m_widget->setSettings(hl::test::steadySettings());
 }
@@ -123,6 +154,7 @@ void TestPanoramaLoading::init()
 void TestPanoramaLoading::cleanup()
 {
     m_widget.reset();
+    QImageReader::setAllocationLimit(m_allocationLimit);
 }
 
 void TestPanoramaLoading::signalsAndStatesOfALoad()
@@ -291,6 +323,8 @@ void TestPanoramaLoading::forgedSizesFailAtOnce()
 // 256 x 256 tiles of 2048 is the largest grid that is still loaded.
 void TestPanoramaLoading::largestGridIsLoaded()
 {
+    // Any image memory limit would refuse this claim first.
+    QImageReader::setAllocationLimit(0);
     const QString path = write("largest.png", pngClaiming(524288u, 524288u));
     QSignalSpy started(m_widget.get(), &PanoramaWidget::loadStarted);
     QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
@@ -302,6 +336,120 @@ void TestPanoramaLoading::largestGridIsLoaded()
     QCOMPARE(tester.tiles().size(), 65536);
     QCOMPARE(tester.mesh().patches.size(), 65536);
     m_widget->clearPanorama();
+}
+
+void TestPanoramaLoading::imageMemoryLimitOnOpening_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("limitMb");
+    QTest::addColumn<QString>("refusal");
+
+    // 65000 x 32500 x 4 bytes is about 7.9 GiB, yet only 32 x 16 tiles of 2048.
+    QTest::newRow("forged JPEG over the default limit")
+        << "giant.jpg" << jpegClaiming(65000, 32500) << 4096
+        << QString("The panorama \"giant.jpg\" is too large to show: 65000 × 32500 pixels.");
+
+    // 512 x 512 x 4 bytes is exactly 1 MiB.
+    const QByteArray atLimit = pngBytes(hl::test::makeEquirectImage(512, 512));
+    QTest::newRow("image at the limit") << "at.png" << atLimit << 1 << QString();
+    const QByteArray overLimit = pngBytes(hl::test::makeEquirectImage(512, 513));
+    QTest::newRow("image one row over the limit")
+        << "over.png" << overLimit << 1
+        << QString("The panorama \"over.png\" is too large to show: 512 × 513 pixels.");
+
+    // A movie counts at the size its faces are resampled into: faces of 182 are well inside the
+    // limit, their 728 x 364 panorama is not.
+    QTest::newRow("movie inside the limit")
+        << "inside.mov" << hl::test::buildMovie(hl::test::cubicMovie(faces(181), 1)) << 1
+        << QString();
+    QTest::newRow("movie over the limit")
+        << "outside.mov" << hl::test::buildMovie(hl::test::cubicMovie(faces(182), 1)) << 1
+        << QString("The panorama \"outside.mov\" is too large to show: 728 × 364 pixels.");
+}
+
+// A panorama whose pixels would not fit the image memory limit is refused before anything of
+// the panorama on screen, or of its running load, changes; one that fits opens and decodes.
+void TestPanoramaLoading::imageMemoryLimitOnOpening()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, limitMb);
+    QFETCH(QString, refusal);
+    QVERIFY(!bytes.isEmpty());
+    const QString path = write(name, bytes);
+    QVERIFY(!path.isEmpty());
+    QImageReader::setAllocationLimit(limitMb);
+
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+    PanoramaWidgetTester tester(*m_widget);
+    tester.maxTextureSize() = 256;
+    QSignalSpy started(m_widget.get(), &PanoramaWidget::loadStarted);
+    QSignalSpy finished(m_widget.get(), &PanoramaWidget::loadFinished);
+    QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
+    m_widget->openPanorama(m_smallPath, true);
+    tester.camera().setYaw(33);
+    tester.camera().setFov(70);
+
+    m_widget->openPanorama(path, true);
+    if (refusal.isEmpty()) {
+        QCOMPARE(started.count(), 2);
+        QCOMPARE(m_widget->currentPath(), path);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QCOMPARE(finished.at(0).at(0).toString(), path);
+        QVERIFY(failed.isEmpty());
+        QCOMPARE(tester.tilesUploaded(), tester.tiles().size());
+        return;
+    }
+
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), path);
+    QCOMPARE(failed.at(0).at(1).toString(), refusal);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(m_widget->currentPath(), m_smallPath);
+    QCOMPARE(tester.grid().width, 512);
+    QCOMPARE(tester.tiles().size(), 2);
+    QCOMPARE(m_widget->viewState().yaw, 33.0);
+    QCOMPARE(m_widget->viewState().fov, 70.0);
+    // The load under way was not cancelled: it still ends, with all of its tiles.
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toString(), m_smallPath);
+    QCOMPARE(tester.tilesUploaded(), 2);
+    QCOMPARE(failed.count(), 1);
+}
+
+void TestPanoramaLoading::probeAcceptsTheClaim_data()
+{
+    QTest::addColumn<int>("limitMb");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("65000 x 32500, no limit") << 0 << 65000 << 32500;
+    // 2 GiB of pixels: the largest common panorama size stays within the default limit.
+    QTest::newRow("32768 x 16384, default limit") << 4096 << 32768 << 16384;
+}
+
+// Forged claims that the limit lets through pass the probe; their grey tiles are not waited for.
+void TestPanoramaLoading::probeAcceptsTheClaim()
+{
+    QFETCH(int, limitMb);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const QString path = write("giant.jpg", jpegClaiming(quint16(width), quint16(height)));
+    QVERIFY(!path.isEmpty());
+    QImageReader::setAllocationLimit(limitMb);
+    PanoramaWidgetTester tester(*m_widget);
+    QSignalSpy started(m_widget.get(), &PanoramaWidget::loadStarted);
+    QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
+    m_widget->openPanorama(path, true);
+    QCOMPARE(started.count(), 1);
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(tester.grid().width, width);
+    QCOMPARE(tester.grid().height, height);
+    QCOMPARE(tester.grid().tileSize, 2048);
+    QCOMPARE(tester.tiles().size(), ((width + 2047) / 2048) * ((height + 2047) / 2048));
+    m_widget->clearPanorama();
+    QVERIFY(tester.tiles().isEmpty());
 }
 
 // A movie suffix on a file that the QuickTime VR reader rejects but the image reader sizes.

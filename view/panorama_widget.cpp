@@ -30,6 +30,21 @@ bool tileCountIsSane(const QSize& size, int tileSide)
     return columns * rows <= kMaxTiles;
 }
 
+// The image reader's limit bounds each single read, but tiles are read one clip at a time: the
+// whole panorama, kept as tiles and textures, is held to the same limit here.
+bool exceedsImageMemoryLimit(const QSize& size)
+{
+    const qint64 limitMb = QImageReader::allocationLimit();
+    return limitMb > 0 && qint64(size.width()) * size.height() * 4 > limitMb * 1024 * 1024;
+}
+
+QString tooLargeMessage(const QString& path, const QSize& size)
+{
+    return PanoramaWidget::tr("The panorama \"%1\" is too large to show: %2 × %3 pixels.")
+        .arg(QFileInfo(path).fileName(), QString::number(size.width()),
+            QString::number(size.height()));
+}
+
 QString unreadableFileMessage(const QString& path, QtvrResult result)
 {
     const QString name = QFileInfo(path).fileName();
@@ -136,6 +151,10 @@ void PanoramaWidget::openPanorama(const QString& path, bool resetView)
     const int tileSide = std::min(std::max(m_maxTextureSize, 256), 2048);
     if (size.width() <= 0 || size.height() <= 0 || !tileCountIsSane(size, tileSide)) {
         emit loadFailed(path, unreadableFileMessage(path, result));
+        return;
+    }
+    if (exceedsImageMemoryLimit(size)) {
+        emit loadFailed(path, tooLargeMessage(path, size));
         return;
     }
 

@@ -203,6 +203,10 @@ Endgültig löschen?</translation>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
+        <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
+        <translation>Das Panorama „%1“ ist zu groß, um angezeigt zu werden: %2 × %3 Pixel.</translation>
+    </message>
+    <message>
         <location filename="../../view/panorama_widget.cpp" line="+36"/>
         <source>The file &quot;%1&quot; could not be read as an image.</source>
         <translation>Die Datei „%1“ konnte nicht als Bild gelesen werden.</translation>

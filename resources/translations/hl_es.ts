@@ -203,6 +203,10 @@ Delete it permanently?</source>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
+        <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
+        <translation>El panorama «%1» es demasiado grande para mostrarse: %2 × %3 píxeles.</translation>
+    </message>
+    <message>
         <location filename="../../view/panorama_widget.cpp" line="+36"/>
         <source>The file &quot;%1&quot; could not be read as an image.</source>
         <translation>No se pudo leer el archivo «%1» como imagen.</translation>

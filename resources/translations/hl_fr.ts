@@ -203,6 +203,10 @@ Le supprimer définitivement&#xa0;?</translation>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
+        <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
+        <translation>Le panorama «&#xa0;%1&#xa0;» est trop grand pour être affiché&#xa0;: %2 × %3 pixels.</translation>
+    </message>
+    <message>
         <location filename="../../view/panorama_widget.cpp" line="+36"/>
         <source>The file &quot;%1&quot; could not be read as an image.</source>
         <translation>Le fichier «&#xa0;%1&#xa0;» n&apos;a pas pu être lu comme une image.</translation>

@@ -203,6 +203,10 @@ Eliminarlo definitivamente?</translation>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
+        <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
+        <translation>Il panorama «%1» è troppo grande per essere visualizzato: %2 × %3 pixel.</translation>
+    </message>
+    <message>
         <location filename="../../view/panorama_widget.cpp" line="+36"/>
         <source>The file &quot;%1&quot; could not be read as an image.</source>
         <translation>Impossibile leggere il file «%1» come immagine.</translation>

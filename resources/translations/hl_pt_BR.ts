@@ -203,6 +203,10 @@ Excluí-lo permanentemente?</translation>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
+        <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
+        <translation>O panorama “%1” é grande demais para ser exibido: %2 × %3 pixels.</translation>
+    </message>
+    <message>
         <location filename="../../view/panorama_widget.cpp" line="+36"/>
         <source>The file &quot;%1&quot; could not be read as an image.</source>
         <translation>Não foi possível ler o arquivo “%1” como imagem.</translation>

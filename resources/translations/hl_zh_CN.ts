@@ -203,6 +203,10 @@ Delete it permanently?</source>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
+        <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
+        <translation>全景图“%1”太大，无法显示：%2 × %3 像素。</translation>
+    </message>
+    <message>
         <location filename="../../view/panorama_widget.cpp" line="+36"/>
         <source>The file &quot;%1&quot; could not be read as an image.</source>
         <translation>无法将文件“%1”作为图像读取。</translation>
