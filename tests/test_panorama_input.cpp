@@ -31,10 +31,11 @@ void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos, Qt::MouseB
     QCoreApplication::sendEvent(widget, &event);
 }
 
-void sendMove(QWidget* widget, const QPoint& pos, ulong timestamp)
+void sendMove(
+    QWidget* widget, const QPoint& pos, ulong timestamp, Qt::MouseButtons buttons = Qt::LeftButton)
 {
     QMouseEvent event(QEvent::MouseMove, QPointF(pos), widget->mapToGlobal(QPointF(pos)),
-        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        Qt::NoButton, buttons, Qt::NoModifier);
     event.setTimestamp(timestamp);
     QCoreApplication::sendEvent(widget, &event);
 }
@@ -71,6 +72,8 @@ private slots:
     void dragModeImageFollowsCursor();
     void pressAndReleaseLeaveNoFling();
     void qtvrModeSteersBySpeed();
+    void lostReleaseEndsDrag_data();
+    void lostReleaseEndsDrag();
     void dragMoveTimeStep_data();
     void dragMoveTimeStep();
     void zoomEasingRate_data();
@@ -219,6 +222,95 @@ void TestPanoramaInput::qtvrModeSteersBySpeed()
     sendMove(w, QPoint(350, 200), 2020);
     QCOMPARE(m_widget->viewState().velocityYaw, 18.0);
     sendMouse(w, QEvent::MouseButtonRelease, QPoint(350, 200), Qt::LeftButton, 2100);
+}
+
+enum class DragEnd { ButtonlessMove, FocusLoss, ContextMenu };
+
+void TestPanoramaInput::lostReleaseEndsDrag_data()
+{
+    QTest::addColumn<NavMode>("mode");
+    QTest::addColumn<DragEnd>("end");
+
+    for (const auto& [mode, modeName] :
+        { std::pair(NavMode::Drag, "drag mode"), std::pair(NavMode::Qtvr, "QuickTime VR mode") }) {
+        QTest::addRow("%s, move without the button", modeName) << mode << DragEnd::ButtonlessMove;
+        QTest::addRow("%s, focus loss", modeName) << mode << DragEnd::FocusLoss;
+        QTest::addRow("%s, context menu", modeName) << mode << DragEnd::ContextMenu;
+    }
+}
+
+// The left release went to a popup or a dialog: the drag ends all the same, and the mouse without
+// a button no longer turns or steers the view.
+void TestPanoramaInput::lostReleaseEndsDrag()
+{
+    QFETCH(NavMode, mode);
+    QFETCH(DragEnd, end);
+    openPanorama();
+    PanoramaWidgetTester tester(*m_widget);
+    QWidget* w = m_widget.get();
+    m_widget->setNavMode(mode);
+    const Qt::CursorShape idleCursor
+        = mode == NavMode::Qtvr ? Qt::SizeAllCursor : Qt::OpenHandCursor;
+
+    // A slow, short drag: whatever motion it leaves decays within a second or two.
+    sendMouse(w, QEvent::MouseButtonPress, QPoint(300, 200), Qt::LeftButton, 1000);
+    sendMove(w, QPoint(300, 200), 1000);
+    sendMove(w, QPoint(310, 200), 1100);
+    QVERIFY(tester.dragging());
+    const hl::ViewState atEnd = m_widget->viewState();
+    QVERIFY(atEnd.velocityYaw != 0.0);
+
+    QSignalSpy menu(m_widget.get(), &PanoramaWidget::contextMenuRequested);
+    bool draggingInMenu = true;
+    connect(m_widget.get(), &PanoramaWidget::contextMenuRequested, this,
+        [&] { draggingInMenu = tester.dragging(); });
+    switch (end) {
+    case DragEnd::ButtonlessMove:
+        sendMove(w, QPoint(400, 250), 1150, Qt::NoButton);
+        break;
+    case DragEnd::FocusLoss: {
+        QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(w, &focusOut);
+        break;
+    }
+    case DragEnd::ContextMenu: {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 200), QPoint(700, 500));
+        QCoreApplication::sendEvent(w, &event);
+        QCOMPARE(menu.count(), 1);
+        // The menu opens from the signal and takes the mouse: the drag must be over by then.
+        QVERIFY(!draggingInMenu);
+        break;
+    }
+    }
+    QVERIFY(!tester.dragging());
+    QCOMPARE(w->cursor().shape(), idleCursor);
+    // Ending it did not move the view or steer it anew.
+    QCOMPARE(m_widget->viewState().yaw, atEnd.yaw);
+    QVERIFY(std::abs(m_widget->viewState().velocityYaw) <= std::abs(atEnd.velocityYaw));
+
+    // What the drag left decays, and the timer stops.
+    QTRY_VERIFY_WITH_TIMEOUT(!tester.animationTimer()->isActive(), 5000);
+    QVERIFY(!m_widget->viewState().isAnimating());
+    const double yaw = m_widget->viewState().yaw;
+    const double pitch = m_widget->viewState().pitch;
+    sendMove(w, QPoint(500, 300), 9000, Qt::NoButton);
+    sendMove(w, QPoint(100, 50), 9020, Qt::NoButton);
+    QCOMPARE(m_widget->viewState().yaw, yaw);
+    QCOMPARE(m_widget->viewState().pitch, pitch);
+    QCOMPARE(m_widget->viewState().velocityYaw, 0.0);
+    QVERIFY(!tester.animationTimer()->isActive());
+
+    // The release that finally arrives changes nothing, and the next drag is an ordinary one.
+    sendMouse(w, QEvent::MouseButtonRelease, QPoint(100, 50), Qt::LeftButton, 9030);
+    QCOMPARE(m_widget->viewState().yaw, yaw);
+    QVERIFY(!tester.animationTimer()->isActive());
+    sendMouse(w, QEvent::MouseButtonPress, QPoint(100, 50), Qt::LeftButton, 9040);
+    QVERIFY(tester.dragging());
+    sendMove(w, QPoint(100, 50), 9040);
+    sendMove(w, QPoint(150, 50), 9060);
+    QCOMPARE(m_widget->viewState().velocityYaw, mode == NavMode::Qtvr ? -12.0 : 300.0);
+    sendMouse(w, QEvent::MouseButtonRelease, QPoint(150, 50), Qt::LeftButton, 9070);
+    QVERIFY(!tester.dragging());
 }
 
 void TestPanoramaInput::dragMoveTimeStep_data()

@@ -178,12 +178,14 @@ void PanoramaWidget::keyReleaseEvent(QKeyEvent* event)
 
 void PanoramaWidget::focusOutEvent(QFocusEvent* event)
 {
-    // The release of a key held while focus leaves (Alt+Tab, a popup) never reaches us: without
-    // this the view would go on turning until the key is pressed and released here again.
+    // The release of a key or of the left button held while focus leaves (Alt+Tab, a popup, a
+    // dialog) never reaches us: without this the view would go on turning until the key is
+    // pressed and released here again, or the mouse would go on dragging with no button held.
     if (m_keyLeft || m_keyRight || m_keyUp || m_keyDown) {
         m_keyLeft = m_keyRight = m_keyUp = m_keyDown = false;
         updateArrowPan();
     }
+    endDrag();
     QOpenGLWidget::focusOutEvent(event);
 }
 
@@ -247,6 +249,9 @@ void PanoramaWidget::beginDrag(const QPoint& pos)
 
 void PanoramaWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    // The left release went elsewhere (a popup took the mouse): the drag ended with it.
+    if (m_dragging && !event->buttons().testFlag(Qt::LeftButton))
+        endDrag();
     if (!m_dragging) {
         QOpenGLWidget::mouseMoveEvent(event);
         return;
@@ -342,6 +347,8 @@ void PanoramaWidget::screenPointToAngles(const QPoint& point, double& yaw, doubl
 
 void PanoramaWidget::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The menu opens from the signal and takes the left release with it.
+    endDrag();
     emit contextMenuRequested(event->globalPos());
     event->accept();
 }
