@@ -19,6 +19,7 @@ constexpr double kFovEpsilon = 0.001;
 constexpr double kFovSnap = 0.05;
 constexpr double kArrivalEpsilon = 0.05;
 constexpr double kMinDragDt = 0.0001;
+constexpr double kMaxFlingRest = 0.1;
 
 // Upper bound first, then lower, so that a lower bound above the upper one wins.
 double limit(double value, double low, double high)
@@ -179,8 +180,15 @@ void ViewState::beginQtvrDrag()
     arrowPitchRate = 0.0;
 }
 
-void ViewState::releaseDrag()
-{ }
+void ViewState::releaseDrag(double secondsAtRest)
+{
+    // The velocity is that of the last movement; a pointer held still since then stopped the
+    // view on purpose, and flinging it on would undo that.
+    if (secondsAtRest > kMaxFlingRest) {
+        velocityYaw = 0.0;
+        velocityPitch = 0.0;
+    }
+}
 
 void ViewState::setQtvrVelocityFromDisplacement(double dx, double dy)
 {

@@ -55,7 +55,7 @@ public:
 
     void dragByPixels(double dx, double dy, double dt);
     void beginQtvrDrag();
-    void releaseDrag();
+    void releaseDrag(double secondsAtRest);
     void setQtvrVelocityFromDisplacement(double dx, double dy);
     void setArrowPan(double horizontal, double vertical);
 

@@ -74,6 +74,8 @@ private slots:
     void qtvrModeSteersBySpeed();
     void lostReleaseEndsDrag_data();
     void lostReleaseEndsDrag();
+    void releaseAfterRest_data();
+    void releaseAfterRest();
     void dragMoveTimeStep_data();
     void dragMoveTimeStep();
     void zoomEasingRate_data();
@@ -284,9 +286,11 @@ void TestPanoramaInput::lostReleaseEndsDrag()
     }
     QVERIFY(!tester.dragging());
     QCOMPARE(w->cursor().shape(), idleCursor);
-    // Ending it did not move the view or steer it anew.
+    // Ending it did not move the view or steer it anew. The move without the button ends it as a
+    // release at its own time would; a menu or another window leaves no fling behind it.
     QCOMPARE(m_widget->viewState().yaw, atEnd.yaw);
-    QVERIFY(std::abs(m_widget->viewState().velocityYaw) <= std::abs(atEnd.velocityYaw));
+    const bool flingStopped = mode == NavMode::Drag && end != DragEnd::ButtonlessMove;
+    QCOMPARE(m_widget->viewState().velocityYaw, flingStopped ? 0.0 : atEnd.velocityYaw);
 
     // What the drag left decays, and the timer stops.
     QTRY_VERIFY_WITH_TIMEOUT(!tester.animationTimer()->isActive(), 5000);
@@ -311,6 +315,68 @@ void TestPanoramaInput::lostReleaseEndsDrag()
     QCOMPARE(m_widget->viewState().velocityYaw, mode == NavMode::Qtvr ? -12.0 : 300.0);
     sendMouse(w, QEvent::MouseButtonRelease, QPoint(150, 50), Qt::LeftButton, 9070);
     QVERIFY(!tester.dragging());
+}
+
+void TestPanoramaInput::releaseAfterRest_data()
+{
+    QTest::addColumn<NavMode>("mode");
+    QTest::addColumn<ulong>("restMs");
+    QTest::addColumn<bool>("flings");
+
+    QTest::newRow("released at once") << NavMode::Drag << ulong(0) << true;
+    QTest::newRow("released 100 ms after the last movement") << NavMode::Drag << ulong(100) << true;
+    QTest::newRow("held still 101 ms") << NavMode::Drag << ulong(101) << false;
+    QTest::newRow("held still 200 ms") << NavMode::Drag << ulong(200) << false;
+    QTest::newRow("held still a second") << NavMode::Drag << ulong(1000) << false;
+    // There the cursor's offset sets the speed, so resting means nothing.
+    QTest::newRow("QuickTime VR mode, held still 200 ms") << NavMode::Qtvr << ulong(200) << true;
+}
+
+// A fast drag, then the pointer held still for a while before the release: the user stopped the
+// view on purpose. The events' own timestamps are the clock.
+void TestPanoramaInput::releaseAfterRest()
+{
+    QFETCH(NavMode, mode);
+    QFETCH(ulong, restMs);
+    QFETCH(bool, flings);
+    openPanorama();
+    PanoramaWidgetTester tester(*m_widget);
+    QWidget* w = m_widget.get();
+    m_widget->setNavMode(mode);
+
+    sendMouse(w, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, 1000);
+    sendMove(w, QPoint(100, 100), 1000);
+    sendMove(w, QPoint(150, 120), 1020);
+    sendMove(w, QPoint(200, 140), 1040);
+    const hl::ViewState held = m_widget->viewState();
+    if (mode == NavMode::Drag) {
+        // The 100 pixels to the right still turn the yaw by 12 degrees.
+        QVERIFY(std::abs(held.yaw - 12.0) < 1e-9);
+        QVERIFY(std::abs(held.pitch - 4.8) < 1e-9);
+    }
+    QVERIFY(held.velocityYaw != 0.0);
+    QVERIFY(held.velocityPitch != 0.0);
+
+    sendMouse(w, QEvent::MouseButtonRelease, QPoint(200, 140), Qt::LeftButton, 1040 + restMs);
+    QVERIFY(!tester.dragging());
+    const hl::ViewState released = m_widget->viewState();
+    if (flings) {
+        QCOMPARE(released.velocityYaw, held.velocityYaw);
+        QCOMPARE(released.velocityPitch, held.velocityPitch);
+        QVERIFY(tester.animationTimer()->isActive());
+        const auto turned = [&] {
+            return std::abs(std::remainder(m_widget->viewState().yaw - released.yaw, 360.0));
+        };
+        QTRY_VERIFY(turned() > 1.0);
+    } else {
+        QCOMPARE(released.velocityYaw, 0.0);
+        QCOMPARE(released.velocityPitch, 0.0);
+        QVERIFY(!released.isAnimating());
+        QVERIFY(!tester.animationTimer()->isActive());
+        QTest::qWait(50);
+        QCOMPARE(m_widget->viewState().yaw, held.yaw);
+        QCOMPARE(m_widget->viewState().pitch, held.pitch);
+    }
 }
 
 void TestPanoramaInput::dragMoveTimeStep_data()

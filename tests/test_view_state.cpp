@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 using hl::ViewState;
 
@@ -98,6 +99,8 @@ private slots:
     void dragByPixels();
     void dragVelocity_data();
     void dragVelocity();
+    void releaseAfterRest_data();
+    void releaseAfterRest();
     void qtvrSteering();
     void arrowPan();
     void isAnimatingThresholds_data();
@@ -609,8 +612,35 @@ void TestViewState::dragVelocity()
 
     // releaseDrag leaves the fling to integrate.
     auto const before = fields(s);
-    s.releaseDrag();
+    s.releaseDrag(0.0);
     QCOMPARE(fields(s), before);
+}
+
+void TestViewState::releaseAfterRest_data()
+{
+    QTest::addColumn<double>("secondsAtRest");
+    QTest::addColumn<bool>("flings");
+
+    QTest::newRow("at once") << 0.0 << true;
+    QTest::newRow("0.1 s") << 0.1 << true;
+    QTest::newRow("just over 0.1 s") << 0.1001 << false;
+    QTest::newRow("3 s") << 3.0 << false;
+    QTest::newRow("unknown") << std::numeric_limits<double>::infinity() << false;
+}
+
+// A pointer held still before the release leaves no fling, and stops nothing else.
+void TestViewState::releaseAfterRest()
+{
+    QFETCH(double, secondsAtRest);
+    QFETCH(bool, flings);
+    ViewState s = busyCamera();
+    ViewState expected = s;
+    if (!flings) {
+        expected.velocityYaw = 0.0;
+        expected.velocityPitch = 0.0;
+    }
+    s.releaseDrag(secondsAtRest);
+    QCOMPARE(fields(s), fields(expected));
 }
 
 void TestViewState::qtvrSteering()

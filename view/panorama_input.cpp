@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace hl {
 
@@ -22,6 +23,15 @@ constexpr int kDefaultIntervalMs = 16;
 constexpr double kFirstStepSeconds = 1.0 / 60.0;
 constexpr double kMaxStepSeconds = 0.1;
 constexpr float kRadToDeg = 57.29578f;
+// A drag ended by anything but its own release: the moment the button went up is unknown, and
+// no fling should run on behind the menu, dialog or window that took it.
+constexpr double kReleaseTimeUnknown = std::numeric_limits<double>::infinity();
+
+// Event timestamps in milliseconds; a clock that went back counts as no time at all.
+double secondsBetween(ulong earlier, ulong later)
+{
+    return later > earlier ? (later - earlier) / 1000.0 : 0.0;
+}
 
 } // namespace
 
@@ -185,7 +195,7 @@ void PanoramaWidget::focusOutEvent(QFocusEvent* event)
         m_keyLeft = m_keyRight = m_keyUp = m_keyDown = false;
         updateArrowPan();
     }
-    endDrag();
+    endDrag(kReleaseTimeUnknown);
     QOpenGLWidget::focusOutEvent(event);
 }
 
@@ -251,7 +261,7 @@ void PanoramaWidget::mouseMoveEvent(QMouseEvent* event)
 {
     // The left release went elsewhere (a popup took the mouse): the drag ended with it.
     if (m_dragging && !event->buttons().testFlag(Qt::LeftButton))
-        endDrag();
+        endDrag(secondsBetween(m_lastTurnTimestamp, event->timestamp()));
     if (!m_dragging) {
         QOpenGLWidget::mouseMoveEvent(event);
         return;
@@ -274,6 +284,8 @@ void PanoramaWidget::mouseMoveEvent(QMouseEvent* event)
         m_viewState.setQtvrVelocityFromDisplacement(m_qtvrDisplacement.x(), m_qtvrDisplacement.y());
     } else {
         m_viewState.dragByPixels(delta.x(), delta.y(), dt);
+        if (!delta.isNull())
+            m_lastTurnTimestamp = event->timestamp();
         update();
     }
     syncAnimationTimer();
@@ -286,15 +298,16 @@ void PanoramaWidget::mouseReleaseEvent(QMouseEvent* event)
         QOpenGLWidget::mouseReleaseEvent(event);
         return;
     }
-    endDrag();
+    endDrag(secondsBetween(m_lastTurnTimestamp, event->timestamp()));
 }
 
-void PanoramaWidget::endDrag()
+void PanoramaWidget::endDrag(double secondsAtRest)
 {
     if (!m_dragging)
         return;
     m_dragging = false;
-    m_viewState.releaseDrag();
+    // In QuickTime VR mode the cursor's offset sets the speed: a resting cursor keeps it.
+    m_viewState.releaseDrag(m_navMode == NavMode::Drag ? secondsAtRest : 0.0);
     updateCursor();
     syncAnimationTimer();
 }
@@ -348,7 +361,7 @@ void PanoramaWidget::screenPointToAngles(const QPoint& point, double& yaw, doubl
 void PanoramaWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     // The menu opens from the signal and takes the left release with it.
-    endDrag();
+    endDrag(kReleaseTimeUnknown);
     emit contextMenuRequested(event->globalPos());
     event->accept();
 }

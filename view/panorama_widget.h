@@ -136,7 +136,7 @@ private:
     void updateCursor();
     void screenPointToAngles(const QPoint& point, double& yaw, double& pitch) const;
     void beginDrag(const QPoint& pos);
-    void endDrag();
+    void endDrag(double secondsAtRest);
     void handleDoubleClick(const QPoint& pos);
 
     hl::ViewState m_viewState;
@@ -175,6 +175,7 @@ private:
     QPoint m_lastMousePos;
     QPoint m_qtvrDisplacement;
     double m_lastMoveTime = 0.0;
+    ulong m_lastTurnTimestamp = 0;
     bool m_keyLeft = false;
     bool m_keyRight = false;
     bool m_keyUp = false;
