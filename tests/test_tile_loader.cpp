@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
@@ -52,6 +53,33 @@ QString writeBytes(const QTemporaryDir& dir, const QString& name, const QByteArr
 {
     const QString path = dir.filePath(name);
     return hl::test::writeFile(path, bytes) ? path : QString();
+}
+
+QByteArray encodeJpeg(const QImage& image, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+// A marker segment with its two-byte length, as placed between a JPEG's tables.
+QByteArray jpegSegment(quint8 marker, const QByteArray& payload)
+{
+    const int length = int(payload.size()) + 2;
+    QByteArray segment;
+    segment.append(char(0xff)).append(char(marker));
+    segment.append(char(length >> 8)).append(char(length & 0xff));
+    return segment + payload;
+}
+
+// The bytes of a JPEG with extra segments (or forged bytes) right after its start-of-image.
+QByteArray afterStartOfImage(const QByteArray& jpeg, const QByteArray& inserted)
+{
+    return jpeg.left(2) + inserted + jpeg.mid(2);
 }
 
 QImage decodeWhole(const QString& path)
@@ -110,7 +138,8 @@ private slots:
     void decodeModeFor_data();
     void decodeModeFor();
 
-    void clipRectTilesMatchWholeDecode();
+    void jpegTilesMatchWholeDecode_data();
+    void jpegTilesMatchWholeDecode();
     void wholeImageDeliversCentreOutThreeAtATime();
     void unreadableFileFailsEveryTile();
     void finishesInsideStart_data();
@@ -206,6 +235,63 @@ void TestTileLoader::decodeModeFor_data()
     QTest::newRow("movie upper case") << "e.QTVR" << movie << TileDecodeMode::Qtvr;
     QTest::newRow("movie without extension") << "f.bin" << movie << TileDecodeMode::WholeImage;
     QTest::newRow("image named mov") << "g.mov" << encoded("PNG") << TileDecodeMode::WholeImage;
+
+    // A JPEG's frame header decides: a clip read of a progressive one still decodes every scan.
+    const QByteArray baseline = encodeJpeg(image, false);
+    const QByteArray progressive = encodeJpeg(image, true);
+    QVERIFY(!baseline.isEmpty() && !progressive.isEmpty());
+    const QByteArray sof0 = QByteArray::fromHex("ffc0");
+    QVERIFY(baseline.contains(sof0));
+    QVERIFY(progressive.contains(QByteArray::fromHex("ffc2")));
+
+    // Large metadata before the frame, as cameras and editors write, stays within the walk.
+    const QByteArray metadata = jpegSegment(0xe1, QByteArray(65533, 'x'))
+        + jpegSegment(0xe2, QByteArray(40000, 'y')) + jpegSegment(0xfe, "comment");
+    QByteArray padded;
+    while (padded.size() < (1 << 20))
+        padded += jpegSegment(0xfe, QByteArray(65533, 'z'));
+    QByteArray extended = baseline;
+    extended[extended.indexOf(sof0) + 1] = char(0xc1);
+
+    QTest::newRow("baseline") << "base.jpg" << baseline << TileDecodeMode::ClipRect;
+    QTest::newRow("extended sequential") << "ext.jpg" << extended << TileDecodeMode::ClipRect;
+    QTest::newRow("progressive") << "prog.jpg" << progressive << TileDecodeMode::WholeImage;
+    QTest::newRow("progressive, upper-case name")
+        << "PROG.JPEG" << progressive << TileDecodeMode::WholeImage;
+    QTest::newRow("progressive named png")
+        << "prog.png" << progressive << TileDecodeMode::WholeImage;
+    QTest::newRow("progressive after metadata")
+        << "meta.jpg" << afterStartOfImage(progressive, metadata) << TileDecodeMode::WholeImage;
+    QTest::newRow("baseline after metadata")
+        << "meta-base.jpg" << afterStartOfImage(baseline, metadata) << TileDecodeMode::ClipRect;
+    QTest::newRow("fill bytes before markers")
+        << "fill.jpg" << afterStartOfImage(progressive, QByteArray::fromHex("ffffff") + metadata)
+        << TileDecodeMode::WholeImage;
+
+    // Frames the walk cannot reach keep the reader's own choice.
+    QTest::newRow("frame beyond the first MiB")
+        << "far.jpg" << afterStartOfImage(progressive, padded) << TileDecodeMode::ClipRect;
+    QTest::newRow("length past the end of the file")
+        << "long.jpg" << afterStartOfImage(progressive, QByteArray::fromHex("ffe1fff0"))
+        << TileDecodeMode::ClipRect;
+    QTest::newRow("length past the end, file cut short")
+        << "cut.jpg" << progressive.left(2) + QByteArray::fromHex("ffe1fff0") + "abc"
+        << TileDecodeMode::ClipRect;
+    QTest::newRow("zero length") << "zero.jpg"
+                                 << afterStartOfImage(progressive, QByteArray::fromHex("ffe10000"))
+                                 << TileDecodeMode::ClipRect;
+    QTest::newRow("length of one")
+        << "one.jpg" << afterStartOfImage(progressive, QByteArray::fromHex("ffe10001"))
+        << TileDecodeMode::ClipRect;
+    QTest::newRow("stray bytes where a marker belongs")
+        << "stray.jpg" << afterStartOfImage(progressive, QByteArray("\x12\x34", 2))
+        << TileDecodeMode::ClipRect;
+    QTest::newRow("scan before any frame")
+        << "scan.jpg" << afterStartOfImage(progressive, jpegSegment(0xda, QByteArray(10, '\0')))
+        << TileDecodeMode::ClipRect;
+    QTest::newRow("end of image before any frame")
+        << "eoi.jpg" << afterStartOfImage(progressive, QByteArray::fromHex("ffd9"))
+        << TileDecodeMode::ClipRect;
 }
 
 void TestTileLoader::decodeModeFor()
@@ -220,11 +306,24 @@ void TestTileLoader::decodeModeFor()
     QCOMPARE(hl::tileDecodeModeFor(path), mode);
 }
 
-void TestTileLoader::clipRectTilesMatchWholeDecode()
+void TestTileLoader::jpegTilesMatchWholeDecode_data()
 {
-    const QString path = writeImage(m_dir, "clip.jpg", makeDetailImage(640, 320, 3));
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<TileDecodeMode>("mode");
+
+    QTest::newRow("baseline, clip rectangles") << false << TileDecodeMode::ClipRect;
+    QTest::newRow("progressive, whole image") << true << TileDecodeMode::WholeImage;
+}
+
+void TestTileLoader::jpegTilesMatchWholeDecode()
+{
+    QFETCH(bool, progressive);
+    QFETCH(TileDecodeMode, mode);
+
+    const QString path
+        = writeBytes(m_dir, "clip.jpg", encodeJpeg(makeDetailImage(640, 320, 3), progressive));
     QVERIFY(!path.isEmpty());
-    QCOMPARE(hl::tileDecodeModeFor(path), TileDecodeMode::ClipRect);
+    QCOMPARE(hl::tileDecodeModeFor(path), mode);
     const QImage whole = decodeWhole(path);
     QVERIFY(!whole.isNull());
 
@@ -236,9 +335,13 @@ void TestTileLoader::clipRectTilesMatchWholeDecode()
     QCOMPARE(load.tileCount(), 15);
     QCOMPARE(load.error(), QString());
     QCOMPARE(load.ready.count(), 15);
+    const QList<int> order = grid.centerOutOrder();
     QSet<int> seen;
     for (int i = 0; i < load.ready.count(); ++i) {
         const int index = load.index(i);
+        // One job cuts every tile of a whole image, so they arrive strictly centre-out.
+        if (mode == TileDecodeMode::WholeImage)
+            QCOMPARE(index, order.at(i));
         QVERIFY(!seen.contains(index));
         seen.insert(index);
         const QImage tile = load.image(i);
