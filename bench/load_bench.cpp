@@ -1,6 +1,7 @@
-// Loads a large JPEG (clip-rectangle tiles) and a large PNG (whole image, paced tiles) through the
-// tile loader with the grid the view uses, and sets the figures beside one plain single-threaded
-// QImageReader::read of the same file, measured in the same run.
+// Loads a large JPEG (clip-rectangle tiles), the same picture as a progressive JPEG and a large PNG
+// (whole image, paced tiles) through the tile loader with the grid the view uses, and sets the
+// figures beside one plain single-threaded QImageReader::read of the same file, measured in the
+// same run.
 
 #include "bench/bench_support.h"
 #include "model/tile_grid.h"
@@ -77,10 +78,12 @@ QImage makePanorama(int width, int height)
     return image;
 }
 
-bool writePanorama(const QString& path, const QImage& image, const char* format, int quality)
+bool writePanorama(const QString& path, const QImage& image, const char* format, int quality,
+    bool progressive = false)
 {
     QImageWriter writer(path, format);
     writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
     return writer.write(image);
 }
 
@@ -182,10 +185,13 @@ int main(int argc, char** argv)
     if (!dir.isValid())
         return 1;
     const QString jpeg = dir.filePath(QStringLiteral("bench.jpg"));
+    const QString progressive = dir.filePath(QStringLiteral("bench-progressive.jpg"));
     const QString png = dir.filePath(QStringLiteral("bench.png"));
     {
         const QImage big = makePanorama(16384, 8192);
         if (!writePanorama(jpeg, big, "jpeg", 90))
+            return 1;
+        if (!writePanorama(progressive, big, "jpeg", 90, true))
             return 1;
         const QImage half = big.scaled(8192, 4096, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (!writePanorama(png, half, "png", -1))
@@ -197,6 +203,7 @@ int main(int argc, char** argv)
                 "the whole process's\n",
         QThread::idealThreadCount(), kTileSide, kRuns);
     benchFile("JPEG q90", jpeg, 16384, 8192);
+    benchFile("progressive JPEG q90", progressive, 16384, 8192);
     benchFile("PNG", png, 8192, 4096);
     return 0;
 }
