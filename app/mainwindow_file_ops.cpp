@@ -3,6 +3,8 @@
 
 #include "app/mainwindow.h"
 
+#include "app/file_copy_hook.h"
+
 #include "view/panorama_widget.h"
 
 #include <QDesktopServices>
@@ -17,9 +19,11 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <QProcess>
+#include <io.h>
 #include <qt_windows.h>
 #else
 #include <QDBusConnection>
@@ -27,8 +31,15 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
+
+namespace hl::detail {
+CopyStepHook g_copyStepHook = nullptr;
+} // namespace hl::detail
 
 namespace hl {
 namespace {
@@ -80,17 +91,80 @@ bool renameOver(const QString& from, const QString& to)
 #endif
 }
 
-QString besideTarget(const QString& target)
+bool stepDone(detail::CopyStep step, const QString& copy)
 {
-    return QFileInfo(target).absolutePath() + QStringLiteral("/.halvora-XXXXXX");
+    return !detail::g_copyStepHook || detail::g_copyStepHook(step, copy);
 }
 
-// Writes the source's content into a new hidden file in the target's folder, with the source's
-// permissions as QFile::copy would give them; the caller renames it into place once complete.
-bool writeCopy(const QString& source, QTemporaryFile& out)
+// Asks the system to put the file's bytes on the disk itself, not only into its cache.
+bool syncToDisk(QFile& file)
+{
+#ifdef Q_OS_WIN
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+#else
+    int result = 0;
+    do
+        result = ::fsync(file.handle());
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+#endif
+}
+
+// So that the new name survives a crash as well as the bytes. Not every file system can sync a
+// folder; where it cannot, the copy stands all the same.
+void syncFolderOf(const QString& path)
+{
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#endif
+    stepDone(detail::CopyStep::FolderSynced, path);
+}
+
+// A new, empty hidden file in the target's folder, removed again unless released. QTemporaryFile
+// only reserves the name: its close() keeps the descriptor open and so reports no error.
+class SideFile
+{
+public:
+    explicit SideFile(const QString& target)
+    {
+        QTemporaryFile reserved(
+            QFileInfo(target).absolutePath() + QStringLiteral("/.halvora-XXXXXX"));
+        if (reserved.open()) {
+            reserved.setAutoRemove(false);
+            m_path = reserved.fileName();
+        }
+    }
+    ~SideFile()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+    SideFile(const SideFile&) = delete;
+    SideFile& operator=(const SideFile&) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    const QString& path() const { return m_path; }
+    QString release() { return std::exchange(m_path, QString()); }
+
+private:
+    QString m_path;
+};
+
+// Writes the source's content into `copy`, with the source's permissions as QFile::copy would
+// give them, and sees it whole on disk before the caller renames it into place: a full disk or a
+// quota may show only at the close, and a source that changed meanwhile leaves a copy of another
+// size.
+bool writeCopy(const QString& source, const QString& copy)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly) || !out.open())
+    QFile out(copy);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
         return false;
     QByteArray buffer(kCopyChunkBytes, Qt::Uninitialized);
     for (;;) {
@@ -102,19 +176,23 @@ bool writeCopy(const QString& source, QTemporaryFile& out)
         if (out.write(buffer.constData(), read) != read)
             return false;
     }
-    if (!out.flush() || !out.setPermissions(in.permissions()))
+    if (!out.flush() || !out.setPermissions(in.permissions()) || !syncToDisk(out)
+        || !stepDone(detail::CopyStep::Synced, copy))
         return false;
     out.close();
-    return true;
+    if (out.error() != QFileDevice::NoError || !stepDone(detail::CopyStep::Closed, copy))
+        return false;
+    return QFileInfo(copy).size() == QFileInfo(source).size();
 }
 
 // A failure leaves an existing target exactly as it was.
 bool copyReplacing(const QString& source, const QString& target)
 {
-    QTemporaryFile out(besideTarget(target));
-    if (!writeCopy(source, out) || !renameOver(out.fileName(), target))
+    SideFile copy(target);
+    if (!copy.isValid() || !writeCopy(source, copy.path()) || !renameOver(copy.path(), target))
         return false;
-    out.setAutoRemove(false);
+    copy.release();
+    syncFolderOf(target);
     return true;
 }
 
@@ -127,24 +205,21 @@ bool moveByCopy(const QString& source, const QString& target)
     if (!existing.exists() && !existing.isSymLink())
         return copyReplacing(source, target) && QFile::remove(source);
 
-    QTemporaryFile out(besideTarget(target));
-    if (!writeCopy(source, out))
+    SideFile copy(target);
+    if (!copy.isValid() || !writeCopy(source, copy.path()))
         return false;
     // The placeholder reserves a free name; the old target replaces it and goes with it.
-    QTemporaryFile kept(besideTarget(target));
-    if (!kept.open())
+    SideFile kept(target);
+    if (!kept.isValid() || !renameOver(target, kept.path()))
         return false;
-    kept.close();
-    if (!renameOver(target, kept.fileName()))
-        return false;
-    if (renameOver(out.fileName(), target)) {
-        out.setAutoRemove(false);
+    if (renameOver(copy.path(), target)) {
+        copy.release();
+        syncFolderOf(target);
         if (QFile::remove(source))
             return true;
     }
     // Should even the way back fail, the old target stays under the hidden name.
-    kept.setAutoRemove(false);
-    renameOver(kept.fileName(), target);
+    renameOver(kept.release(), target);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // XDG_DATA_HOME, the file manager is a service on a private session bus, and the dialogs the
 // commands open are answered by the test from inside their own event loops.
 
+#include "app/file_copy_hook.h"
 #include "app/mainwindow.h"
 #include "view/panorama_widget.h"
 
@@ -125,6 +126,41 @@ dev_t deviceOf(const QString& path)
     {
     };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : 0;
+}
+
+// A temporary folder on another file system than the test's files, where a move has to copy; null
+// where the machine has none.
+std::unique_ptr<QTemporaryDir> otherFileSystem(const QString& here)
+{
+    auto other
+        = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/halvora-file-ops-XXXXXX"));
+    if (!other->isValid() || deviceOf(other->path()) == deviceOf(here))
+        return nullptr;
+    return other;
+}
+
+// What the copy step seam does in the current test; empty lets every step pass.
+std::function<bool(hl::detail::CopyStep, const QString&)> s_copyStep;
+
+bool onCopyStep(hl::detail::CopyStep step, const QString& copy)
+{
+    return !s_copyStep || s_copyStep(step, copy);
+}
+
+// At a step the copy took, what stood in its file, at the target and at the source.
+struct StepSeen
+{
+    hl::detail::CopyStep step;
+    QString file;
+    QByteArray fileContent;
+    QByteArray targetContent;
+    bool sourceExists = false;
+};
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 // An immutable file can be read but neither renamed nor removed, not even by root.
@@ -333,6 +369,8 @@ private slots:
     void moveRenamesAndGoesOn_data();
     void moveRenamesAndGoesOn();
     void moveToAnotherFileSystemCopiesAndRemoves();
+    void copyReachesTheDiskWholeFirst_data();
+    void copyReachesTheDiskWholeFirst();
     void failedMoveWarnsAndKeepsBothFiles_data();
     void failedMoveWarnsAndKeepsBothFiles();
     void sourceThatCannotBeRemovedKeepsTheOldTarget_data();
@@ -411,6 +449,8 @@ void TestFileOps::init()
 
 void TestFileOps::cleanup()
 {
+    hl::detail::g_copyStepHook = nullptr;
+    s_copyStep = nullptr;
     m_window.reset();
     m_dir.reset();
 }
@@ -867,9 +907,10 @@ void TestFileOps::moveRenamesAndGoesOn()
 
 void TestFileOps::moveToAnotherFileSystemCopiesAndRemoves()
 {
-    QTemporaryDir other(QStringLiteral("/dev/shm/halvora-file-ops-XXXXXX"));
-    if (!other.isValid() || deviceOf(other.path()) == deviceOf(m_dir->path()))
+    const auto otherDir = otherFileSystem(m_dir->path());
+    if (!otherDir)
         QSKIP("no second file system for a temporary folder here");
+    QTemporaryDir& other = *otherDir;
 
     writeImage("a.png");
     const QString path = writeImage("b.png");
@@ -905,6 +946,114 @@ void TestFileOps::moveToAnotherFileSystemCopiesAndRemoves()
     QCOMPARE(entries(m_dir->path()), QStringList());
     QCOMPARE(shownPath(), QString());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Halvora"));
+}
+
+void TestFileOps::copyReachesTheDiskWholeFirst_data()
+{
+    // The copies of copyTo and of a move across file systems, with and without an old target,
+    // and a step of the copy that fails.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QString>("failure");
+    for (const char* command : { "copyTo", "moveTo" }) {
+        for (const bool targetExists : { false, true }) {
+            for (const char* failure : { "none", "sync fails", "close fails", "source grew" }) {
+                QTest::addRow("%s, %s, %s", command,
+                    targetExists ? "over an existing file" : "new file", failure)
+                    << command << targetExists << failure;
+            }
+        }
+    }
+}
+
+// The copy is synced, closed and whole while the old target and the source still stand. One that
+// did not reach the disk whole replaces nothing, removes nothing and leaves no hidden file behind.
+void TestFileOps::copyReachesTheDiskWholeFirst()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, targetExists);
+    QFETCH(QString, failure);
+
+    const auto other = otherFileSystem(m_dir->path());
+    if (command == "moveTo" && !other)
+        QSKIP("no second file system for a temporary folder here");
+    // Within one file system a move is a rename: only a copy across them takes the steps.
+    const QString folder = command == "moveTo" ? other->path() : m_dir->filePath("copies");
+    QVERIFY(QDir().mkpath(folder));
+    writeImage("a.png");
+    const QString path = writeImage("b.png");
+    QByteArray content = readAll(path);
+    const QString targetPath = folder + "/target.png";
+    const QByteArray oldTarget = targetExists ? QByteArray("old content") : QByteArray();
+    if (targetExists)
+        QVERIFY(writeFile(targetPath, oldTarget));
+    open(path);
+
+    // Growing the source after the copy was closed stands for a source written to meanwhile.
+    const QByteArray appended(1000, 'x');
+    QList<StepSeen> seen;
+    s_copyStep = [&](hl::detail::CopyStep step, const QString& file) {
+        seen.append({ step, file, readAll(file), readAll(targetPath), QFile::exists(path) });
+        if (failure == "sync fails")
+            return step != hl::detail::CopyStep::Synced;
+        if (failure == "close fails")
+            return step != hl::detail::CopyStep::Closed;
+        if (failure == "source grew" && step == hl::detail::CopyStep::Closed) {
+            QFile source(path);
+            if (source.open(QIODevice::Append))
+                source.write(appended);
+        }
+        return true;
+    };
+    hl::detail::g_copyStepHook = onCopyStep;
+    QList<ModalScript::Step> steps { saveAs(targetPath) };
+    if (targetExists)
+        steps << press(QMessageBox::Yes);
+    if (failure != "none")
+        steps << press(QMessageBox::Ok);
+    ModalScript script(steps);
+    run(command.toLatin1().constData());
+    QCOMPARE(script.unanswered(), 0);
+    QCOMPARE(script.unexpected(), 0);
+
+    const int stepsTaken = failure == "none" ? 3 : failure == "sync fails" ? 1 : 2;
+    QCOMPARE(seen.size(), stepsTaken);
+    for (int i = 0; i < std::min(int(seen.size()), 2); ++i) {
+        QCOMPARE(
+            seen[i].step, i == 0 ? hl::detail::CopyStep::Synced : hl::detail::CopyStep::Closed);
+        QCOMPARE(QFileInfo(seen[i].file).absolutePath(), folder);
+        QVERIFY(QFileInfo(seen[i].file).fileName().startsWith('.'));
+        QCOMPARE(seen[i].fileContent, content);
+        QCOMPARE(seen[i].targetContent, oldTarget);
+        QVERIFY(seen[i].sourceExists);
+    }
+
+    if (failure == "none") {
+        // The folder is synced with the copy in place, and a move's source goes only after that.
+        QCOMPARE(seen[2].step, hl::detail::CopyStep::FolderSynced);
+        QCOMPARE(seen[2].file, targetPath);
+        QCOMPARE(seen[2].targetContent, content);
+        QVERIFY(seen[2].sourceExists);
+        QCOMPARE(readAll(targetPath), content);
+        QCOMPARE(entries(folder), QStringList { "target.png" });
+        QCOMPARE(QFile::exists(path), command == "copyTo");
+        return;
+    }
+
+    const Shown& warning = script.shown().last();
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    const QString expected = command == "copyTo"
+        ? QStringLiteral("Could not copy \"%1\" to \"%2\".")
+        : QStringLiteral("Could not move \"%1\" to \"%2\".");
+    QCOMPARE(warning.text, expected.arg("b.png", targetPath));
+    if (failure == "source grew")
+        content += appended;
+    QCOMPARE(readAll(path), content);
+    if (targetExists)
+        QCOMPARE(readAll(targetPath), oldTarget);
+    QCOMPARE(entries(folder), targetExists ? QStringList { "target.png" } : QStringList());
+    QCOMPARE(shownPath(), path);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (2/2) - Halvora"));
 }
 
 void TestFileOps::failedMoveWarnsAndKeepsBothFiles_data()
