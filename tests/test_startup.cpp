@@ -17,8 +17,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,19 @@ double meanDifference(const QImage& a, const QImage& b)
     return sum / (3.0 * a.width() * a.height());
 }
 
+// How much brighter column `x` of `image` is than the columns 12 pixels to either side, as the
+// median over the rows [top, bottom): labels and the horizon cross a grid line in a few rows only.
+double columnContrast(const QImage& image, int x, int top, int bottom)
+{
+    std::vector<double> rows;
+    for (int y = top; y < bottom; ++y) {
+        const double side = (qGray(image.pixel(x - 12, y)) + qGray(image.pixel(x + 12, y))) / 2.0;
+        rows.push_back(qGray(image.pixel(x, y)) - side);
+    }
+    std::nth_element(rows.begin(), rows.begin() + rows.size() / 2, rows.end());
+    return rows[rows.size() / 2];
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -90,6 +105,8 @@ private slots:
     void helpAndVersionExitBeforeAWindow();
     void withoutOptionsAWindowIsBuilt();
     void samplesShowTheSameScene();
+    void samplesGridGoesAllRound_data();
+    void samplesGridGoesAllRound();
 };
 
 void TestStartup::allocationLimit_data()
@@ -273,6 +290,64 @@ void TestStartup::samplesShowTheSameScene()
     const QRgb ground = scene.pixel(100, 1500);
     QVERIFY(qBlue(sky) > qRed(sky) + 60);
     QVERIFY(qGreen(ground) > qBlue(ground) + 20);
+}
+
+void TestStartup::samplesGridGoesAllRound_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    // Rows of the image. Within 5 degrees of a pole the spokes grow thinner than a pixel of the
+    // movie's cube, which then shows them only faintly, east and west alike.
+    for (const char* file : { "halvora-sample.jpg", "halvora-sample.mov" }) {
+        QTest::addRow("%s, around the zenith", file) << file << 60 << 400;
+        QTest::addRow("%s, between the poles", file) << file << 400 << 1648;
+        QTest::addRow("%s, around the nadir", file) << file << 1648 << 1988;
+    }
+}
+
+// The meridians every 15 degrees of yaw: those east of the seam (yaw above 180) must stand as
+// bright as their twins half a turn away, on the way to the poles too, where they are the spokes.
+void TestStartup::samplesGridGoesAllRound()
+{
+    QFETCH(QString, file);
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+
+    constexpr int kWidth = 4096;
+    constexpr int kMargin = 16;
+    const QString path = QDir(QStringLiteral(HL_SAMPLES_DIR)).filePath(file);
+    QImage image;
+    std::shared_ptr<hl::QtvrFaceCache> cache;
+    if (file.endsWith(QStringLiteral(".jpg"))) {
+        image = QImage(path).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.size(), QSize(kWidth, 2048));
+    } else {
+        cache = std::make_shared<hl::QtvrFaceCache>();
+        QCOMPARE(cache->open(path), hl::QtvrResult::Ok);
+    }
+    // The column where the line of a yaw falls, and the image it is read from: for the movie, a
+    // strip around it resampled from the cube.
+    const auto contrastAt = [&](int lon) {
+        const double x = std::fmod(kWidth * (0.5 - lon / 360.0) + kWidth, double(kWidth));
+        const int column = int(x);
+        if (cache) {
+            const auto faces = [cache](int index) { return cache->face(index); };
+            const QRect strip(column - kMargin, top, 2 * kMargin + 1, bottom - top);
+            const QImage tile = hl::buildQtvrTile(faces, QSize(kWidth, 2048), strip)
+                                    .convertToFormat(QImage::Format_RGB32);
+            return tile.isNull() ? -1000.0 : columnContrast(tile, kMargin, 0, tile.height());
+        }
+        return columnContrast(image, column, top, bottom);
+    };
+    for (const int lon : { 15, 90, 165 }) {
+        const double west = contrastAt(lon);
+        const double east = contrastAt(lon + 180);
+        const QString figures
+            = QStringLiteral("yaw %1: %2, yaw %3: %4").arg(lon).arg(west).arg(lon + 180).arg(east);
+        QVERIFY2(west > 15, qPrintable(figures));
+        QVERIFY2(east > 0.8 * west && east < west / 0.8, qPrintable(figures));
+    }
 }
 
 QTEST_MAIN(TestStartup)

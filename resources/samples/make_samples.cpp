@@ -30,6 +30,15 @@ double xForYaw(double yawDeg)
     return kWidth * (0.5 - yawDeg / 360.0);
 }
 
+// The same place inside the image: yaws beyond 180 would fall off its left edge.
+double wrappedXForYaw(double yawDeg)
+{
+    return std::fmod(xForYaw(yawDeg) + kWidth, double(kWidth));
+}
+
+// Everything near the seam is drawn again one width to each side, so that it shows whole.
+constexpr double kSeamShifts[] = { -double(kWidth), 0.0, double(kWidth) };
+
 double yForPitch(double pitchDeg)
 {
     return kHeight * (0.5 - pitchDeg / 180.0);
@@ -45,8 +54,7 @@ void drawLabel(QPainter& p, const QString& text, double x, double y, int pixelSi
     const QRectF box(x - metrics.horizontalAdvance(text) / 2 - pixelSize * 0.2,
         y - metrics.ascent() / 2 - metrics.descent() - pixelSize * 0.1,
         metrics.horizontalAdvance(text) + pixelSize * 0.4, metrics.height() + pixelSize * 0.2);
-    // Drawn again one width to each side, so that a label on the seam shows whole.
-    for (double shift : { -double(kWidth), 0.0, double(kWidth) }) {
+    for (double shift : kSeamShifts) {
         const QRectF shifted = box.translated(shift, 0);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 110));
@@ -83,23 +91,25 @@ QImage drawScene()
     for (int lon = 0; lon < 360; lon += 15) {
         const bool major = lon % 45 == 0;
         p.setPen(QPen(QColor(255, 255, 255, major ? 150 : 80), major ? 4 : 2));
-        p.drawLine(QPointF(xForYaw(lon), 0), QPointF(xForYaw(lon), kHeight));
+        for (double shift : kSeamShifts) {
+            const double x = wrappedXForYaw(lon) + shift;
+            p.drawLine(QPointF(x, 0), QPointF(x, kHeight));
+        }
     }
     p.setPen(QPen(QColor(255, 235, 150), 8));
     p.drawLine(QPointF(0, horizon), QPointF(kWidth, horizon));
 
     const char* compass[] = { "N", "NW", "W", "SW", "S", "SE", "E", "NE" };
     for (int i = 0; i < 8; ++i) {
-        const double x = std::fmod(xForYaw(i * 45.0) + kWidth, double(kWidth));
-        drawLabel(p, QString::fromLatin1(compass[i]), x, horizon - 110, i % 2 ? 80 : 140);
+        drawLabel(p, QString::fromLatin1(compass[i]), wrappedXForYaw(i * 45.0), horizon - 110,
+            i % 2 ? 80 : 140);
     }
     for (int lat = -60; lat <= 60; lat += 30) {
         if (lat == 0)
             continue;
         const QString text = QStringLiteral("%1%2\u00b0").arg(lat > 0 ? "+" : "").arg(lat);
         for (int lon = 0; lon < 360; lon += 90)
-            drawLabel(p, text, std::fmod(xForYaw(lon + 22.5) + kWidth, double(kWidth)),
-                yForPitch(lat), 48);
+            drawLabel(p, text, wrappedXForYaw(lon + 22.5), yForPitch(lat), 48);
     }
     p.end();
     return image;
