@@ -73,7 +73,12 @@ QString PanoramaWidget::tileDebugLogPath()
 
 void PanoramaWidget::initializeGL()
 {
-    initializeOpenGLFunctions();
+    // Below 3.3 core the function table stays empty and the first call would jump through a
+    // null pointer.
+    if (context()->format().version() < qMakePair(3, 3) || !initializeOpenGLFunctions()) {
+        showOpenGlMissing();
+        return;
+    }
     m_glInitialized = true;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
@@ -144,12 +149,16 @@ void PanoramaWidget::rebuildGeometry()
 
 void PanoramaWidget::resizeGL(int w, int h)
 {
-    glViewport(0, 0, w, h);
+    if (m_glInitialized)
+        glViewport(0, 0, w, h);
     updateFovLimits();
 }
 
 void PanoramaWidget::paintGL()
 {
+    // Without OpenGL 3.3 not even a clear: Qt's own black background stays under the message.
+    if (!m_glInitialized)
+        return;
     m_paintedSinceTick = true;
     advanceAnimation();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -69,6 +69,11 @@ QString unreadableFileMessage(const QString& path, QtvrResult result)
     }
 }
 
+QString openGlMissingMessage()
+{
+    return PanoramaWidget::tr("This view needs OpenGL 3.3, which this system does not offer.");
+}
+
 // The program object has no public way to give up its GL name early; a fresh, empty program
 // in its place lets the old one free everything while the context is still current.
 void destroyInPlace(QOpenGLShaderProgram& program)
@@ -134,6 +139,11 @@ PanoramaWidget::~PanoramaWidget()
 
 void PanoramaWidget::openPanorama(const QString& path, bool resetView)
 {
+    if (m_openGlMissing) {
+        emit loadFailed(path, openGlMissingMessage());
+        return;
+    }
+
     QtvrPano pano;
     QtvrResult result = QtvrResult::NotReadable;
     QSize size;
@@ -213,6 +223,35 @@ void PanoramaWidget::releaseTileSlots()
         m_tilesUploaded = 0;
         m_tilesFading = 0;
     }
+}
+
+// Called by initializeGL when the context cannot run the view. A load begun before the context
+// existed ends as a failed one, with the reason in its report.
+void PanoramaWidget::showOpenGlMissing()
+{
+    m_openGlMissing = true;
+    const bool wasLoading = m_hasPanorama;
+
+    m_loader->cancel();
+    releaseTileSlots();
+    m_pendingUploads.clear();
+    m_loaderFinished = false;
+    if (wasLoading)
+        m_loadDone = true;
+    m_hasPanorama = false;
+    m_mesh = SphereMesh();
+
+    m_spinner->hide();
+    m_startHint->setText(openGlMissingMessage());
+    m_startHint->setWordWrap(true);
+    m_startHint->show();
+    m_startHint->raise();
+
+    updateFovLimits();
+    updateCursor();
+    syncAnimationTimer();
+    if (wasLoading)
+        emit loadFailed(m_currentPath, openGlMissingMessage());
 }
 
 void PanoramaWidget::onTileReady(int index, const QImage& image)
@@ -356,8 +395,10 @@ void PanoramaWidget::setNavMode(NavMode mode)
 
 void PanoramaWidget::retranslateUi()
 {
-    if (m_startHint)
-        m_startHint->setText(tr("Click here to open a panorama..."));
+    if (m_startHint) {
+        m_startHint->setText(
+            m_openGlMissing ? openGlMissingMessage() : tr("Click here to open a panorama..."));
+    }
 }
 
 } // namespace hl

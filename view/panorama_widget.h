@@ -105,6 +105,7 @@ private:
     void updateFovLimits();
     void updateSpinnerGeometry();
     void releaseTileSlots();
+    void showOpenGlMissing();
 
     // Renderer.
     void releaseGpuResources();
@@ -152,6 +153,8 @@ private:
     QList<qint64> m_patchIndexOffsets;
     QList<int> m_patchBaseVertices;
     bool m_glInitialized = false;
+    // The context offers no OpenGL 3.3 core: the view makes no GL call and opens nothing.
+    bool m_openGlMissing = false;
     bool m_geometryDirty = false;
     QList<GpuTile> m_tiles;
     int m_tilesUploaded = 0;

@@ -237,6 +237,10 @@ Endgültig löschen?</translation>
         <translation>Diese QuickTime-VR-Datei verwendet einen nicht unterstützten komprimierten Header.</translation>
     </message>
     <message>
+        <source>This view needs OpenGL 3.3, which this system does not offer.</source>
+        <translation>Diese Ansicht benötigt OpenGL 3.3, das auf diesem System nicht verfügbar ist.</translation>
+    </message>
+    <message>
         <location line="+32"/>
         <location line="+246"/>
         <source>Click here to open a panorama...</source>

@@ -237,6 +237,10 @@ Delete it permanently?</source>
         <translation>Este archivo QuickTime VR usa una cabecera comprimida no compatible.</translation>
     </message>
     <message>
+        <source>This view needs OpenGL 3.3, which this system does not offer.</source>
+        <translation>Esta vista requiere OpenGL 3.3, que no está disponible en este sistema.</translation>
+    </message>
+    <message>
         <location line="+32"/>
         <location line="+246"/>
         <source>Click here to open a panorama...</source>

@@ -237,6 +237,10 @@ Le supprimer définitivement&#xa0;?</translation>
         <translation>Ce fichier QuickTime VR utilise un en-tête compressé non pris en charge.</translation>
     </message>
     <message>
+        <source>This view needs OpenGL 3.3, which this system does not offer.</source>
+        <translation>Cette vue nécessite OpenGL 3.3, qui n&apos;est pas disponible sur ce système.</translation>
+    </message>
+    <message>
         <location line="+32"/>
         <location line="+246"/>
         <source>Click here to open a panorama...</source>

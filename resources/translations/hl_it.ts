@@ -237,6 +237,10 @@ Eliminarlo definitivamente?</translation>
         <translation>Questo file QuickTime VR usa un&apos;intestazione compressa non supportata.</translation>
     </message>
     <message>
+        <source>This view needs OpenGL 3.3, which this system does not offer.</source>
+        <translation>Questa vista richiede OpenGL 3.3, che non è disponibile su questo sistema.</translation>
+    </message>
+    <message>
         <location line="+32"/>
         <location line="+246"/>
         <source>Click here to open a panorama...</source>

@@ -237,6 +237,10 @@ Excluí-lo permanentemente?</translation>
         <translation>Este arquivo QuickTime VR usa um cabeçalho compactado sem suporte.</translation>
     </message>
     <message>
+        <source>This view needs OpenGL 3.3, which this system does not offer.</source>
+        <translation>Esta visualização requer OpenGL 3.3, que não está disponível neste sistema.</translation>
+    </message>
+    <message>
         <location line="+32"/>
         <location line="+246"/>
         <source>Click here to open a panorama...</source>

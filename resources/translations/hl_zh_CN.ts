@@ -237,6 +237,10 @@ Delete it permanently?</source>
         <translation>此 QuickTime VR 文件使用了不受支持的压缩文件头。</translation>
     </message>
     <message>
+        <source>This view needs OpenGL 3.3, which this system does not offer.</source>
+        <translation>此视图需要 OpenGL 3.3，但本系统不支持。</translation>
+    </message>
+    <message>
         <location line="+32"/>
         <location line="+246"/>
         <source>Click here to open a panorama...</source>
