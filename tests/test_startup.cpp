@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/startup_erase_filter.h"
 #include "sources/qtvr_reader.h"
+#include "tests/support/program_environment.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,12 +28,8 @@ namespace {
 // A process environment whose settings store, home and runtime folder lie in a temporary folder.
 QProcessEnvironment isolatedEnvironment(const QTemporaryDir& root)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+    QProcessEnvironment env = hl::test::programEnvironment(root);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     return env;
 }
 

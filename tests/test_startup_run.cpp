@@ -1,6 +1,8 @@
 // Starts the real executable under the X server with the bundled sample and reads the screen
 // back until the window shows the panorama: sky above the horizon, ground below it.
 
+#include "tests/support/program_environment.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -61,15 +63,8 @@ void TestStartupRun::showsTheSamplePanorama()
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(hl::test::programEnvironment(root));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(HL_EXECUTABLE),
         { QStringLiteral(HL_SAMPLES_DIR) + QStringLiteral("/halvora-sample.jpg") });
