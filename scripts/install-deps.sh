@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-image-formats-plugins qt6-translations-l10n qt6-qpa-plugins
-    libgl-dev libgl1-mesa-dri libegl1 libxkbcommon-x11-0
+    libgl-dev libgl1-mesa-dri libegl1 libxkbcommon-x11-0 libxcb1-dev
     xvfb xauth xfonts-base fonts-dejavu-core fonts-noto-cjk
     clang libclang-rt-14-dev
     dbus dbus-x11
