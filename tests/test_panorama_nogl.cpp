@@ -1,7 +1,7 @@
 // The panorama view and the program on a system whose OpenGL stops below 3.3: CTest runs this
-// program with Mesa told to offer only OpenGL 3.0. The view says why in place of the start hint,
-// refuses every panorama with that reason and makes no OpenGL call (one through the empty
-// function table would crash the test), and the program starts and closes normally.
+// program with Mesa told to offer only OpenGL 3.0, and again only 2.1. The view says why in place
+// of the start hint, refuses every panorama with that reason and makes no OpenGL call (one through
+// the empty function table would crash the test), and the program starts and closes normally.
 
 #include "test_panorama_tester.h"
 #include "tests/support/face_images.h"
@@ -170,8 +170,6 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    QString m_image;
-    QString m_movie;
 };
 
 void TestPanoramaNoGl::initTestCase()
@@ -185,10 +183,10 @@ void TestPanoramaNoGl::initTestCase()
                        .arg(context.format().minorVersion())));
 
     QVERIFY(m_dir.isValid());
-    m_image = hl::test::writeEquirectPng(m_dir.path(), QStringLiteral("pano.png"), 1024, 512);
-    QVERIFY(!m_image.isEmpty());
-    m_movie = m_dir.filePath(QStringLiteral("pano.mov"));
-    QVERIFY(hl::test::writeCubicMovie(m_movie, hl::test::makeFaceImages(64), 2));
+    QVERIFY(
+        !hl::test::writeEquirectPng(m_dir.path(), QStringLiteral("pano.png"), 1024, 512).isEmpty());
+    QVERIFY(hl::test::writeCubicMovie(
+        m_dir.filePath(QStringLiteral("pano.mov")), hl::test::makeFaceImages(64), 2));
 }
 
 // The message takes the start hint's place and look; resizing, repainting, clearing and a change
