@@ -241,12 +241,15 @@ void TestStartup::withoutOptionsAWindowIsBuilt()
     QVERIFY(writeQtvrStore(root));
     const QByteArray before = readAll(storePath(root));
 
+    // On the test's X server: the offscreen platform offers no OpenGL, and Qt's composition of
+    // the view's window then crashes the program at its first frame, racing the kill below.
     QProcess process;
-    process.setProcessEnvironment(isolatedEnvironment(root));
+    process.setProcessEnvironment(hl::test::programEnvironment(root));
     process.start(QStringLiteral(HL_EXECUTABLE), QStringList());
     QVERIFY(process.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(readAll(storePath(root)).contains("defaultFov"), 60000);
     QVERIFY(readAll(storePath(root)) != before);
+    QCOMPARE(process.state(), QProcess::Running);
     process.kill();
     QVERIFY(process.waitForFinished());
 }
