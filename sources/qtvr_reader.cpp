@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -39,9 +41,8 @@ constexpr quint32 fourCc(const char (&code)[5])
         | (quint32(quint8(code[2])) << 8) | quint32(quint8(code[3]));
 }
 
+// Bounds a movie header read from the file and one inflated from a compressed header alike.
 constexpr qint64 kMaxMovieHeader = 0x4000000;
-// A compressed header states its uncompressed size up front; beyond this it is not believed.
-constexpr quint32 kMaxUncompressedHeader = 256u * 1024u * 1024u;
 constexpr qint64 kMaxPanoSample = 1024 * 1024;
 
 struct Atom
@@ -400,6 +401,45 @@ double angleField(const QByteArray& buffer, int pos)
     return std::isfinite(value) ? double(value) : 0.0;
 }
 
+// Inflates a zlib stream into at most statedSize bytes; a stream that would produce more, or that
+// is corrupt or incomplete, gives false. The buffer grows with what the stream really produces,
+// so a stream that states more than it holds costs only what it holds.
+bool inflateBounded(const uchar* data, qsizetype length, qsizetype statedSize, QByteArray* out)
+{
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    // zlib counts in 32 bits; the movie header bound keeps every size here far below that.
+    stream.next_in = const_cast<uchar*>(data);
+    stream.avail_in = uInt(length);
+    QByteArray result(
+        std::min(statedSize, std::max<qsizetype>(64 * 1024, length * 8)), Qt::Uninitialized);
+    qsizetype produced = 0;
+    uchar beyond = 0;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (produced == result.size() && produced < statedSize) {
+            result.resize(std::min(statedSize, 2 * result.size()));
+            continue;
+        }
+        // Full at the stated size, the stream may only end: one byte more is refused.
+        const bool full = produced == result.size();
+        stream.next_out = full ? &beyond : reinterpret_cast<uchar*>(result.data()) + produced;
+        stream.avail_out = full ? 1 : uInt(result.size() - produced);
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (full && stream.avail_out == 0)
+            status = Z_DATA_ERROR;
+        else if (!full)
+            produced = result.size() - qsizetype(stream.avail_out);
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        return false;
+    result.truncate(produced);
+    *out = std::move(result);
+    return true;
+}
+
 // Replaces a compressed movie header by its decompressed form.
 QtvrResult decompressHeader(QByteArray* buffer, const QList<Atom>& children)
 {
@@ -418,12 +458,14 @@ QtvrResult decompressHeader(QByteArray* buffer, const QList<Atom>& children)
         return QtvrResult::UnsupportedCompression;
     if (payloadLength(*cmvd) < 4)
         return QtvrResult::Damaged;
-    if (readU32(*buffer, payloadStart(*cmvd)) > kMaxUncompressedHeader)
+    const quint32 statedSize = readU32(*buffer, payloadStart(*cmvd));
+    if (statedSize > kMaxMovieHeader)
         return QtvrResult::Damaged;
-    const QByteArray header
-        = qUncompress(reinterpret_cast<const uchar*>(buffer->constData()) + payloadStart(*cmvd),
-            payloadLength(*cmvd));
-    if (header.isEmpty())
+    QByteArray header;
+    if (!inflateBounded(
+            reinterpret_cast<const uchar*>(buffer->constData()) + payloadStart(*cmvd) + 4,
+            payloadLength(*cmvd) - 4, statedSize, &header)
+        || header.isEmpty())
         return QtvrResult::Damaged;
     if (header.size() > 7 && readU32(header, 0) == quint32(header.size())
         && readU32(header, 4) == fourCc("moov")) {

@@ -2,6 +2,7 @@
 #include "tests/support/face_images.h"
 #include "tests/support/qtvr_writer.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +69,35 @@ QByteArray movieHeaderAtom(const QByteArray& file)
     return QByteArray();
 }
 
+// Peak resident memory of this process since the last reset, in KiB, or -1 where the system
+// does not keep it.
+qint64 peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// A cubic movie whose compressed header carries the given cmvd payload.
+QByteArray compressedMovie(const QByteArray& cmvdPayload)
+{
+    MovieSpec plan = cubicMovie(faces(), 1);
+    plan.compression = HeaderCompression::Zlib;
+    plan.cmvdPayload = cmvdPayload;
+    return buildMovie(plan);
+}
+
 // The movie with a 32-bit value written into the image track's atom of the given type (the
 // second of its type in the movie header, after the panorama track's), at offset from its start.
 QByteArray patchImageTrack(QByteArray file, const char* type, int offset, quint32 value)
@@ -97,6 +127,9 @@ private slots:
     void angles_data();
     void angles();
     void movieHeaderSizeLimit();
+    void compressedHeaderBound_data();
+    void compressedHeaderBound();
+    void inflationPastStatedSize();
     void untouchedOnFailure();
     void equirectSize_data();
     void equirectSize();
@@ -175,12 +208,13 @@ void TestQtvrReader::resultCodes_data()
     plan.cmvdPayload = be32(4000) + QByteArray(64, 'z');
     QTest::newRow("corrupt zlib stream") << buildMovie(plan) << QtvrResult::Damaged;
     {
-        // Genuine data that states more than 256 MiB: refused before it is inflated.
+        // Genuine data that states more than the 64 MiB a movie header may hold: refused
+        // before it is inflated.
         const QByteArray compressed = qCompress(movieHeaderAtom(buildMovie(cubic())), 9);
         plan.cmvdPayload = be32(256u * 1024 * 1024 + 1) + compressed.mid(4);
         QTest::newRow("stated size above 256 MiB") << buildMovie(plan) << QtvrResult::Damaged;
         plan.cmvdPayload = be32(256u * 1024 * 1024) + compressed.mid(4);
-        QTest::newRow("stated size of 256 MiB") << buildMovie(plan) << QtvrResult::Ok;
+        QTest::newRow("stated size of 256 MiB") << buildMovie(plan) << QtvrResult::Damaged;
     }
 
     // The panorama track and its sample.
@@ -494,6 +528,65 @@ void TestQtvrReader::movieHeaderSizeLimit()
     plan.moovPadding += 1;
     movie = buildMovie(plan);
     QCOMPARE(hl::readQtvrPano(write(movie), nullptr), QtvrResult::Damaged);
+}
+
+void TestQtvrReader::compressedHeaderBound_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<QtvrResult>("expected");
+
+    const QByteArray header = movieHeaderAtom(buildMovie(cubic()));
+    const QByteArray stream = qCompress(header, 9).mid(4);
+    const quint32 size = quint32(header.size());
+    QTest::newRow("states its size") << compressedMovie(be32(size) + stream) << QtvrResult::Ok;
+    QTest::newRow("states more than its size")
+        << compressedMovie(be32(size + 1000) + stream) << QtvrResult::Ok;
+    QTest::newRow("states 64 MiB")
+        << compressedMovie(be32(64u * 1024 * 1024) + stream) << QtvrResult::Ok;
+    QTest::newRow("states 64 MiB + 1")
+        << compressedMovie(be32(64u * 1024 * 1024 + 1) + stream) << QtvrResult::Damaged;
+    QTest::newRow("states one byte less than its size")
+        << compressedMovie(be32(size - 1) + stream) << QtvrResult::Damaged;
+    QTest::newRow("states 0") << compressedMovie(be32(0) + stream) << QtvrResult::Damaged;
+    QTest::newRow("stream cut short")
+        << compressedMovie(be32(size) + stream.left(stream.size() - 6)) << QtvrResult::Damaged;
+    QTest::newRow("no stream") << compressedMovie(be32(size)) << QtvrResult::Damaged;
+    QByteArray corrupt = stream;
+    corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x55);
+    corrupt[corrupt.size() / 2 + 1] = char(corrupt[corrupt.size() / 2 + 1] ^ 0xaa);
+    QTest::newRow("corrupt stream") << compressedMovie(be32(size) + corrupt) << QtvrResult::Damaged;
+    QTest::newRow("not a zlib stream")
+        << compressedMovie(be32(size) + QByteArray(64, 'z')) << QtvrResult::Damaged;
+}
+
+// Whatever the stream, nothing is printed.
+void TestQtvrReader::compressedHeaderBound()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(QtvrResult, expected);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    QtvrPano pano;
+    QCOMPARE(hl::readQtvrPano(write(movie), &pano), expected);
+    if (expected == QtvrResult::Ok)
+        QCOMPARE(pano.faceWidth, 32);
+}
+
+// A header that states 1,000 bytes but inflates to 256 MiB is refused as soon as it passes its
+// stated size, long before the rest is inflated.
+void TestQtvrReader::inflationPastStatedSize()
+{
+    const QByteArray stream = zlibZeros(256 * 1024 * 1024);
+    QVERIFY(!stream.isEmpty());
+    QVERIFY(stream.size() < 1024 * 1024);
+    const QString path = write(compressedMovie(be32(1000) + stream), QStringLiteral("bomb.mov"));
+    if (!resetPeakResident())
+        QSKIP("The system keeps no resettable peak of resident memory");
+    const qint64 before = peakResidentKb();
+    const QtvrResult result = hl::readQtvrPano(path, nullptr);
+    const qint64 growth = peakResidentKb() - before;
+    qInfo("Peak resident memory grew by %lld KiB", growth);
+    QCOMPARE(result, QtvrResult::Damaged);
+    QVERIFY2(growth < 16 * 1024, qPrintable(QString::number(growth)));
 }
 
 void TestQtvrReader::untouchedOnFailure()

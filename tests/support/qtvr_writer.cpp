@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace hl::test {
@@ -292,6 +295,33 @@ int mediaHeaderSize(AtomSize size)
 }
 
 } // namespace
+
+QByteArray zlibZeros(qint64 count)
+{
+    z_stream stream {};
+    if (deflateInit(&stream, 9) != Z_OK)
+        return QByteArray();
+    static const unsigned char kZeros[64 * 1024] = {};
+    QByteArray out;
+    unsigned char chunk[16 * 1024];
+    int status = Z_OK;
+    while (status == Z_OK || status == Z_BUF_ERROR) {
+        const qint64 piece = std::min<qint64>(count, sizeof kZeros);
+        count -= piece;
+        stream.next_in = const_cast<unsigned char*>(kZeros);
+        stream.avail_in = uInt(piece);
+        const int flush = count == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = chunk;
+            stream.avail_out = sizeof chunk;
+            status = deflate(&stream, flush);
+            out.append(
+                reinterpret_cast<const char*>(chunk), qsizetype(sizeof chunk - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
 
 QList<QByteArray> encodeFaceTiles(const std::array<QImage, 6>& faces, int tilesPerSide, int quality,
     bool greyscale, QSize encodeSize)

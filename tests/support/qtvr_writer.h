@@ -90,6 +90,10 @@ QList<QByteArray> encodeFaceTiles(const std::array<QImage, 6>& faces, int tilesP
 MovieSpec cubicMovie(const std::array<QImage, 6>& faces, int tilesPerSide,
     const PanoSampleOptions& pano = PanoSampleOptions());
 
+// A zlib stream (no size prefix) that inflates to count zero bytes, made a piece at a time, so
+// that a stream of hundreds of megabytes costs only its compressed size.
+QByteArray zlibZeros(qint64 count);
+
 QByteArray buildMovie(const MovieSpec& plan);
 bool writeFile(const QString& path, const QByteArray& bytes);
 bool writeMovie(const QString& path, const MovieSpec& plan);
