@@ -649,6 +649,12 @@ QtvrResult parseMovieFile(QFile& file, MovieInfo* info)
     const qsizetype a = qsizetype(std::lround(std::sqrt(double(n / 6))));
     if (a < 1 || n != 6 * a * a || tileSize.width() <= 0 || tileSize.height() <= 0)
         return QtvrResult::Damaged;
+    // The six faces of a load are decoded together: a small file claiming large faces is refused
+    // here, before anything is allocated, decoded or shown for it.
+    const int limitMb = QImageReader::allocationLimit();
+    const qint64 facesBytes = qint64(tileSize.width()) * a * qint64(tileSize.height()) * a * 4 * 6;
+    if (limitMb > 0 && facesBytes > qint64(limitMb) * 1024 * 1024)
+        return QtvrResult::Damaged;
 
     info->pano.faceWidth = tileSize.width() * int(a);
     info->pano.faceHeight = tileSize.height() * int(a);
@@ -1276,7 +1282,7 @@ QImage QtvrFaceCache::decodeFace(int index) const
     if (tileWidth == 0 || tileHeight == 0)
         return QImage();
 
-    // Six faces decode in parallel: a forged face size must not exhaust memory before the limit
+    // Reading the movie bounds the six faces together; this bounds each again, like the limit
     // that the image reader applies to every single image.
     const int limitMb = QImageReader::allocationLimit();
     if (limitMb > 0 && qint64(faceWidth) * faceHeight * 4 > qint64(limitMb) * 1024 * 1024)

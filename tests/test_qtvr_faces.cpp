@@ -436,15 +436,17 @@ void TestQtvrFaces::forgedSizes()
         QVERIFY(!cache.face(4).isNull());
     }
 
-    // A sample description that claims 65535 x 65535 pixel tiles: 16 GiB per face.
+    // A sample description that claims 65535 x 65535 pixel tiles: 16 GiB per face. Read with no
+    // limit (a limit refuses the movie itself) and then decoded under one: each face is refused.
     plan = cubicMovie(makeFaceImages(32), 1);
     plan.tracks[1].sampleSize = QSize(65535, 65535);
     const int limit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(256);
+    QImageReader::setAllocationLimit(0);
     hl::QtvrFaceCache cache;
     QCOMPARE(
         cache.open(write(buildMovie(plan), QStringLiteral("forged-face.mov"))), QtvrResult::Ok);
     QCOMPARE(cache.pano().faceWidth, 65535);
+    QImageReader::setAllocationLimit(256);
     std::array<QImage, 6> results;
     runTogether(6, [&](int i) { results[i] = cache.face(i); });
     QImageReader::setAllocationLimit(limit);

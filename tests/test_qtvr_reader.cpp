@@ -2,6 +2,7 @@
 #include "tests/support/face_images.h"
 #include "tests/support/qtvr_writer.h"
 
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -130,6 +131,8 @@ private slots:
     void compressedHeaderBound_data();
     void compressedHeaderBound();
     void inflationPastStatedSize();
+    void faceMemoryBudget_data();
+    void faceMemoryBudget();
     void untouchedOnFailure();
     void equirectSize_data();
     void equirectSize();
@@ -587,6 +590,66 @@ void TestQtvrReader::inflationPastStatedSize()
     qInfo("Peak resident memory grew by %lld KiB", growth);
     QCOMPARE(result, QtvrResult::Damaged);
     QVERIFY2(growth < 16 * 1024, qPrintable(QString::number(growth)));
+}
+
+void TestQtvrReader::faceMemoryBudget_data()
+{
+    QTest::addColumn<int>("limitMb");
+    QTest::addColumn<int>("tilesPerSide");
+    QTest::addColumn<QSize>("claimedTile");
+    QTest::addColumn<QtvrResult>("expected");
+
+    // The program's limit, the fuzzer's, and none; the tile images are 32 x 32 pixels.
+    QTest::newRow("16384 faces, 4096 MiB")
+        << 4096 << 1 << QSize(16384, 16384) << QtvrResult::Damaged;
+    QTest::newRow("32768 faces, 4096 MiB")
+        << 4096 << 1 << QSize(32768, 32768) << QtvrResult::Damaged;
+    QTest::newRow("16384 faces, 256 MiB") << 256 << 1 << QSize(16384, 16384) << QtvrResult::Damaged;
+    QTest::newRow("16384 faces, no limit") << 0 << 1 << QSize(16384, 16384) << QtvrResult::Ok;
+    QTest::newRow("13377 faces, 4096 MiB") << 4096 << 1 << QSize(13377, 13377) << QtvrResult::Ok;
+    QTest::newRow("13378 faces, 4096 MiB")
+        << 4096 << 1 << QSize(13378, 13378) << QtvrResult::Damaged;
+    // Six faces of 208 x 210 take 1,048,320 bytes, of 209 x 210 take 1,053,360: 1 MiB lies between.
+    QTest::newRow("just inside 1 MiB") << 1 << 1 << QSize(208, 210) << QtvrResult::Ok;
+    QTest::newRow("just inside 1 MiB, 2 tiles per side")
+        << 1 << 2 << QSize(104, 105) << QtvrResult::Ok;
+    QTest::newRow("just outside 1 MiB") << 1 << 1 << QSize(209, 210) << QtvrResult::Damaged;
+    QTest::newRow("just outside 1 MiB, 2 tiles per side")
+        << 1 << 2 << QSize(105, 105) << QtvrResult::Damaged;
+    QTest::newRow("just outside 1 MiB, no limit") << 0 << 1 << QSize(209, 210) << QtvrResult::Ok;
+}
+
+// The six faces of a movie together must fit the image allocation limit, decided when the movie
+// is read, before anything is allocated for them.
+void TestQtvrReader::faceMemoryBudget()
+{
+    QFETCH(int, limitMb);
+    QFETCH(int, tilesPerSide);
+    QFETCH(QSize, claimedTile);
+    QFETCH(QtvrResult, expected);
+
+    MovieSpec plan = cubic(tilesPerSide);
+    imageTrack(plan).sampleSize = claimedTile;
+    const QString path = write(buildMovie(plan), QStringLiteral("budget.mov"));
+    const int previousLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(limitMb);
+    const auto restore = qScopeGuard([&] { QImageReader::setAllocationLimit(previousLimit); });
+
+    QtvrPano pano;
+    QCOMPARE(hl::readQtvrPano(path, &pano), expected);
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(path), expected);
+    if (expected != QtvrResult::Ok) {
+        QCOMPARE(cache.pano().faceWidth, -1);
+        return;
+    }
+    const QSize face = claimedTile * tilesPerSide;
+    QCOMPARE(QSize(pano.faceWidth, pano.faceHeight), face);
+    // Faces of a few megapixels at most are decoded too: each is the claimed size.
+    if (qint64(face.width()) * face.height() <= 1024 * 1024) {
+        for (int f = 0; f < 6; ++f)
+            QCOMPARE(cache.face(f).size(), face);
+    }
 }
 
 void TestQtvrReader::untouchedOnFailure()
