@@ -3,9 +3,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QMutexLocker>
-#include <QSet>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -587,34 +587,40 @@ QtvrResult parseMovieFile(QFile& file, MovieInfo* info)
         return QtvrResult::Cylindrical;
     const quint32 imageReferenceIndex = readU32(sample, pdat + 4);
 
-    // A forged header can hold millions of IDs and tracks: look them up in a set.
-    QList<quint32> idList = referencedTrackIds(buffer, *panoTrack, fourCc("imgt"));
-    if (idList.isEmpty())
-        idList = referencedTrackIds(buffer, *panoTrack, fourCc("pano"));
-    QSet<quint32> ids(idList.cbegin(), idList.cend());
-    if (ids.isEmpty() && imageReferenceIndex != 0) {
-        for (const Atom& track : std::as_const(tracks)) {
-            if (trackId(buffer, track) == imageReferenceIndex) {
-                ids.insert(imageReferenceIndex);
-                break;
-            }
-        }
-    }
+    QList<quint32> ids = referencedTrackIds(buffer, *panoTrack, fourCc("imgt"));
+    if (ids.isEmpty())
+        ids = referencedTrackIds(buffer, *panoTrack, fourCc("pano"));
+    const bool referenced = !ids.isEmpty();
+    if (!referenced && imageReferenceIndex != 0)
+        ids.append(imageReferenceIndex);
 
     const Atom* imageTrack = nullptr;
     quint32 codec = 0;
     QSize tileSize;
     if (!ids.isEmpty()) {
+        // A forged header can hold millions of IDs and tracks: the video tracks by ID, the first
+        // stored of each.
+        QHash<quint32, const Atom*> videoTracks;
         for (const Atom& track : std::as_const(tracks)) {
-            if (trackHandlerType(buffer, track) == fourCc("vide")
-                && ids.contains(trackId(buffer, track))) {
-                if (!readVideoSampleDescription(buffer, track, &codec, &tileSize))
-                    return QtvrResult::Damaged;
-                if (codec != fourCc("jpeg"))
-                    return QtvrResult::UnsupportedCodec;
-                imageTrack = &track;
-                break;
-            }
+            if (trackHandlerType(buffer, track) != fourCc("vide"))
+                continue;
+            const quint32 id = trackId(buffer, track);
+            if (!videoTracks.contains(id))
+                videoTracks.insert(id, &track);
+        }
+        // The index counts the reference's entries from 1; a preview track may be listed after
+        // the full-resolution one but stored before it.
+        const Atom* candidate = nullptr;
+        if (referenced && imageReferenceIndex >= 1 && imageReferenceIndex <= quint32(ids.size()))
+            candidate = videoTracks.value(ids[qsizetype(imageReferenceIndex) - 1]);
+        for (qsizetype i = 0; !candidate && i < ids.size(); ++i)
+            candidate = videoTracks.value(ids[i]);
+        if (candidate) {
+            if (!readVideoSampleDescription(buffer, *candidate, &codec, &tileSize))
+                return QtvrResult::Damaged;
+            if (codec != fourCc("jpeg"))
+                return QtvrResult::UnsupportedCodec;
+            imageTrack = candidate;
         }
     }
     if (!imageTrack) {

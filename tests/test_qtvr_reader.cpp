@@ -57,6 +57,14 @@ MovieTrack extraImageTrack(quint32 id, int samples)
     return track;
 }
 
+// A preview image track with the given ID: six tiles of 16 x 16 pixels.
+MovieTrack previewTrack(quint32 id)
+{
+    MovieTrack track = cubicMovie(makeFaceImages(16), 1).tracks[1];
+    track.trackId = id;
+    return track;
+}
+
 // The movie header of a file whose top-level atoms all have 32-bit sizes.
 QByteArray movieHeaderAtom(const QByteArray& file)
 {
@@ -132,6 +140,8 @@ private slots:
     void compressedHeaderBound();
     void inflationPastStatedSize();
     void faceMemoryBudget_data();
+    void imageTrackByIndex_data();
+    void imageTrackByIndex();
     void faceMemoryBudget();
     void untouchedOnFailure();
     void equirectSize_data();
@@ -650,6 +660,92 @@ void TestQtvrReader::faceMemoryBudget()
         for (int f = 0; f < 6; ++f)
             QCOMPARE(cache.face(f).size(), face);
     }
+}
+
+void TestQtvrReader::imageTrackByIndex_data()
+{
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<QList<quint32>>("ids");
+    QTest::addColumn<quint32>("index");
+    QTest::addColumn<bool>("previewFirst");
+    QTest::addColumn<QByteArray>("previewCodec");
+    QTest::addColumn<QtvrResult>("expected");
+    QTest::addColumn<int>("faceWidth");
+
+    // The full track has ID 2 and 32-pixel faces, the preview ID 3 and 16-pixel faces.
+    const QList<quint32> fullFirst { 2, 3 };
+    const QList<quint32> previewListedFirst { 3, 2 };
+    QTest::newRow("[full, preview], index 1, preview stored first")
+        << QByteArray("imgt") << fullFirst << 1u << true << QByteArray("jpeg") << QtvrResult::Ok
+        << 32;
+    QTest::newRow("[preview, full], index 2, preview stored first")
+        << QByteArray("imgt") << previewListedFirst << 2u << true << QByteArray("jpeg")
+        << QtvrResult::Ok << 32;
+    QTest::newRow("[preview, full], index 2, full stored first")
+        << QByteArray("imgt") << previewListedFirst << 2u << false << QByteArray("jpeg")
+        << QtvrResult::Ok << 32;
+    QTest::newRow("[preview, full], index 1")
+        << QByteArray("imgt") << previewListedFirst << 1u << false << QByteArray("jpeg")
+        << QtvrResult::Ok << 16;
+    QTest::newRow("[preview, full], index 0: the first listed")
+        << QByteArray("imgt") << previewListedFirst << 0u << false << QByteArray("jpeg")
+        << QtvrResult::Ok << 16;
+    QTest::newRow("[full, preview], index 0: the first listed")
+        << QByteArray("imgt") << fullFirst << 0u << true << QByteArray("jpeg") << QtvrResult::Ok
+        << 32;
+    QTest::newRow("[full, preview], index 3 out of range: the first listed")
+        << QByteArray("imgt") << fullFirst << 3u << true << QByteArray("jpeg") << QtvrResult::Ok
+        << 32;
+    QTest::newRow("[no track, full, preview], index 1: the first listed that names one")
+        << QByteArray("imgt") << QList<quint32> { 9, 2, 3 } << 1u << true << QByteArray("jpeg")
+        << QtvrResult::Ok << 32;
+    QTest::newRow("[panorama track, full], index 1: the first listed image track")
+        << QByteArray("imgt") << QList<quint32> { 1, 2 } << 1u << true << QByteArray("jpeg")
+        << QtvrResult::Ok << 32;
+    QTest::newRow("pano reference [preview, full], index 2")
+        << QByteArray("pano") << previewListedFirst << 2u << true << QByteArray("jpeg")
+        << QtvrResult::Ok << 32;
+    // The chosen track must be JPEG; no other track is tried.
+    QTest::newRow("[full, preview], index 2, preview not JPEG")
+        << QByteArray("imgt") << fullFirst << 2u << false << QByteArray("rle ")
+        << QtvrResult::UnsupportedCodec << 0;
+    QTest::newRow("[full, preview], index 1, preview not JPEG")
+        << QByteArray("imgt") << fullFirst << 1u << true << QByteArray("rle ") << QtvrResult::Ok
+        << 32;
+}
+
+// A movie with a full-resolution image track and a preview: the panorama record's image
+// reference track index counts the entries of the track reference, from 1.
+void TestQtvrReader::imageTrackByIndex()
+{
+    QFETCH(QByteArray, reference);
+    QFETCH(QList<quint32>, ids);
+    QFETCH(quint32, index);
+    QFETCH(bool, previewFirst);
+    QFETCH(QByteArray, previewCodec);
+    QFETCH(QtvrResult, expected);
+    QFETCH(int, faceWidth);
+
+    PanoSampleOptions options;
+    options.imageReferenceIndex = index;
+    MovieSpec plan = cubic(1, options);
+    plan.tracks[0].references = { { reference, ids } };
+    MovieTrack preview = previewTrack(3);
+    preview.codec = previewCodec;
+    plan.tracks.insert(previewFirst ? 1 : 2, preview);
+    const QString path = write(buildMovie(plan));
+
+    QtvrPano pano;
+    QCOMPARE(hl::readQtvrPano(path, &pano), expected);
+    if (expected != QtvrResult::Ok)
+        return;
+    QCOMPARE(pano.faceWidth, faceWidth);
+    QCOMPARE(pano.faceHeight, faceWidth);
+    // The faces decode from the chosen track's own samples.
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(path), QtvrResult::Ok);
+    for (int f = 0; f < 6; ++f)
+        QCOMPARE(cache.face(f).size(), QSize(faceWidth, faceWidth));
 }
 
 void TestQtvrReader::untouchedOnFailure()
