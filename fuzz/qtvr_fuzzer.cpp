@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
+#include <QThreadPool>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +22,19 @@ QString& inputPath()
     return path;
 }
 
+// Qt scales and converts large images on the global thread pool. LeakSanitizer's tracer can
+// crash when a thread starts or ends while it stops the world, so no pooled thread expires on
+// its own and every input ends with the pool's threads ended, before libFuzzer's leak check.
+void endPooledThreads()
+{
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     QImageReader::setAllocationLimit(256);
     inputPath() = QDir::temp().filePath(
         QStringLiteral("halvora-fuzz-%1.mov").arg(QCoreApplication::applicationPid()));
@@ -32,6 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const auto end = qScopeGuard(endPooledThreads);
     const QString& path = inputPath();
     {
         QFile file(path);
@@ -47,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (cache->open(path) != hl::QtvrResult::Ok)
         return 0;
     // Faces within the allocation limit but of many megapixels only time Qt's scaler on a
-    // forged tile size; above the limit they are refused before allocation, which is checked.
+    // forged tile size; above the limit the movie is refused when it is read.
     const qint64 pixels = qint64(cache->pano().faceWidth) * cache->pano().faceHeight;
     const qint64 limitPixels = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
     if (pixels > 2048 * 2048 && pixels <= limitPixels)

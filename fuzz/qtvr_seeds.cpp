@@ -63,6 +63,30 @@ int main(int argc, char** argv)
     cylinder.panoType = "cyl1";
     seeds.append({ QStringLiteral("cylinder"), cubicMovie(faces, 1, cylinder) });
 
+    // Compressed headers that state less or more than they inflate to, one that inflates far past
+    // what it states, faces too large for the allocation limit together, and a preview track.
+    const QByteArray plain = movieHeaderAtom(buildMovie(cubicMovie(faces, 1)));
+    const QByteArray stream = qCompress(plain, 9).mid(4);
+    plan = cubicMovie(faces, 1);
+    plan.compression = HeaderCompression::Zlib;
+    plan.cmvdPayload = be32(quint32(plain.size() - 1)) + stream;
+    seeds.append({ QStringLiteral("zlib-states-less"), plan });
+    plan.cmvdPayload = be32(quint32(plain.size() + 100)) + stream;
+    seeds.append({ QStringLiteral("zlib-states-more"), plan });
+    plan.cmvdPayload = be32(1000) + zlibZeros(4 * 1024 * 1024);
+    seeds.append({ QStringLiteral("zlib-inflates-past"), plan });
+    plan = cubicMovie(faces, 1);
+    plan.tracks[1].sampleSize = QSize(16384, 16384);
+    seeds.append({ QStringLiteral("faces-over-limit"), plan });
+    PanoSampleOptions firstListed;
+    firstListed.imageReferenceIndex = 1;
+    plan = cubicMovie(makeFaceImages(32), 1, firstListed);
+    MovieTrack preview = cubicMovie(faces, 1).tracks[1];
+    preview.trackId = 3;
+    plan.tracks.insert(1, preview);
+    plan.tracks[0].references = { { "imgt", { 2, 3 } } };
+    seeds.append({ QStringLiteral("preview-listed-second"), plan });
+
     for (const auto& [name, movie] : std::as_const(seeds)) {
         if (!writeMovie(dir.filePath(name + QStringLiteral(".mov")), movie))
             return 1;

@@ -65,19 +65,6 @@ MovieTrack previewTrack(quint32 id)
     return track;
 }
 
-// The movie header of a file whose top-level atoms all have 32-bit sizes.
-QByteArray movieHeaderAtom(const QByteArray& file)
-{
-    qsizetype pos = 0;
-    while (pos + 8 <= file.size()) {
-        const qsizetype size = qFromBigEndian<quint32>(file.constData() + pos);
-        if (file.mid(pos + 4, 4) == "moov")
-            return file.mid(pos, size);
-        pos += size;
-    }
-    return QByteArray();
-}
-
 // Peak resident memory of this process since the last reset, in KiB, or -1 where the system
 // does not keep it.
 qint64 peakResidentKb()

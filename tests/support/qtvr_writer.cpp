@@ -406,6 +406,20 @@ QByteArray buildMovie(const MovieSpec& plan)
     return file;
 }
 
+QByteArray movieHeaderAtom(const QByteArray& file)
+{
+    qsizetype pos = 0;
+    while (pos + 8 <= file.size()) {
+        const qsizetype size = qFromBigEndian<quint32>(file.constData() + pos);
+        if (file.mid(pos + 4, 4) == "moov")
+            return file.mid(pos, size);
+        if (size < 8)
+            break;
+        pos += size;
+    }
+    return QByteArray();
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

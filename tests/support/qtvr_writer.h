@@ -95,6 +95,8 @@ MovieSpec cubicMovie(const std::array<QImage, 6>& faces, int tilesPerSide,
 QByteArray zlibZeros(qint64 count);
 
 QByteArray buildMovie(const MovieSpec& plan);
+// The movie header of a file whose top-level atoms all have 32-bit sizes (empty when none).
+QByteArray movieHeaderAtom(const QByteArray& file);
 bool writeFile(const QString& path, const QByteArray& bytes);
 bool writeMovie(const QString& path, const MovieSpec& plan);
 bool writeCubicMovie(const QString& path, const std::array<QImage, 6>& faces, int tilesPerSide);
