@@ -656,9 +656,12 @@ QtvrResult parseMovieFile(QFile& file, MovieInfo* info)
     if (a < 1 || n != 6 * a * a || tileSize.width() <= 0 || tileSize.height() <= 0)
         return QtvrResult::Damaged;
     // The six faces of a load are decoded together: a small file claiming large faces is refused
-    // here, before anything is allocated, decoded or shown for it.
+    // here, before anything is allocated, decoded or shown for it. The panorama is sized from the
+    // face width alone, so a face counts as at least as tall as it is wide.
     const int limitMb = QImageReader::allocationLimit();
-    const qint64 facesBytes = qint64(tileSize.width()) * a * qint64(tileSize.height()) * a * 4 * 6;
+    const qint64 faceWidth = qint64(tileSize.width()) * a;
+    const qint64 faceHeight = qint64(tileSize.height()) * a;
+    const qint64 facesBytes = faceWidth * std::max(faceWidth, faceHeight) * 4 * 6;
     if (limitMb > 0 && facesBytes > qint64(limitMb) * 1024 * 1024)
         return QtvrResult::Damaged;
 

@@ -614,6 +614,14 @@ void TestQtvrReader::faceMemoryBudget_data()
     QTest::newRow("just outside 1 MiB, 2 tiles per side")
         << 1 << 2 << QSize(105, 105) << QtvrResult::Damaged;
     QTest::newRow("just outside 1 MiB, no limit") << 0 << 1 << QSize(209, 210) << QtvrResult::Ok;
+    // The panorama is sized from the face width alone (4 x 2 widths), so a face counts as at
+    // least as tall as it is wide: flat faces cannot claim a vast panorama for little memory.
+    QTest::newRow("65535 x 1 faces, 4096 MiB")
+        << 4096 << 1 << QSize(65535, 1) << QtvrResult::Damaged;
+    QTest::newRow("65535 x 1 faces, no limit") << 0 << 1 << QSize(65535, 1) << QtvrResult::Ok;
+    QTest::newRow("208 x 100 faces, 1 MiB") << 1 << 1 << QSize(208, 100) << QtvrResult::Ok;
+    QTest::newRow("210 x 100 faces, 1 MiB") << 1 << 1 << QSize(210, 100) << QtvrResult::Damaged;
+    QTest::newRow("100 x 436 faces, 1 MiB") << 1 << 1 << QSize(100, 436) << QtvrResult::Ok;
 }
 
 // The six faces of a movie together must fit the image allocation limit, decided when the movie
