@@ -482,6 +482,14 @@ QtvrResult decompressHeader(QByteArray* buffer, const QList<Atom>& children)
     return QtvrResult::Ok;
 }
 
+// Whether six 32-bit images of this many pixels each together exceed the image allocation limit;
+// never when no limit is set.
+bool sixImagesOverLimit(qint64 pixels)
+{
+    const int limitMb = QImageReader::allocationLimit();
+    return limitMb > 0 && pixels * 4 * 6 > qint64(limitMb) * 1024 * 1024;
+}
+
 // Reads the top-level atoms until the movie header; on success *start and *size locate it.
 QtvrResult findMovieHeader(QFile& file, qint64* start, qint64* size)
 {
@@ -658,11 +666,9 @@ QtvrResult parseMovieFile(QFile& file, MovieInfo* info)
     // The six faces of a load are decoded together: a small file claiming large faces is refused
     // here, before anything is allocated, decoded or shown for it. The panorama is sized from the
     // face width alone, so a face counts as at least as tall as it is wide.
-    const int limitMb = QImageReader::allocationLimit();
     const qint64 faceWidth = qint64(tileSize.width()) * a;
     const qint64 faceHeight = qint64(tileSize.height()) * a;
-    const qint64 facesBytes = faceWidth * std::max(faceWidth, faceHeight) * 4 * 6;
-    if (limitMb > 0 && facesBytes > qint64(limitMb) * 1024 * 1024)
+    if (sixImagesOverLimit(faceWidth * std::max(faceWidth, faceHeight)))
         return QtvrResult::Damaged;
 
     info->pano.faceWidth = tileSize.width() * int(a);
@@ -1322,6 +1328,11 @@ QImage QtvrFaceCache::decodeFace(int index) const
                 return QImage();
             QImageReader reader(&buffer, QByteArray());
             reader.setDecideFormatFromContent(true);
+            // The six faces decode at once: a tile image whose header claims more than one face's
+            // share of the limit is refused before it is decoded, whatever its few bytes hold.
+            const QSize claimed = reader.size();
+            if (claimed.isValid() && sixImagesOverLimit(qint64(claimed.width()) * claimed.height()))
+                return QImage();
             QImage tile = reader.read();
             if (tile.isNull())
                 return QImage();

@@ -116,6 +116,8 @@ private slots:
     void faceUnderManyThreads();
     void cutShortFace();
     void forgedSizes();
+    void tileImageShareOfLimit_data();
+    void tileImageShareOfLimit();
     void greyscaleAndOffSizeTiles();
     void roundTrip();
 
@@ -452,6 +454,51 @@ void TestQtvrFaces::forgedSizes()
     QImageReader::setAllocationLimit(limit);
     for (const QImage& face : results)
         QVERIFY(face.isNull());
+}
+
+void TestQtvrFaces::tileImageShareOfLimit_data()
+{
+    QTest::addColumn<int>("limitMb");
+    QTest::addColumn<int>("claimedSide");
+    QTest::addColumn<bool>("decoded");
+
+    // Under a 16 MiB limit one face's share is 2,796,202 bytes: 836 x 836 x 4 fits, 837 does not.
+    // The image reader itself would decode either.
+    QTest::newRow("1000 x 1000, 16 MiB") << 16 << 1000 << false;
+    QTest::newRow("837 x 837, 16 MiB") << 16 << 837 << false;
+    QTest::newRow("836 x 836, 16 MiB") << 16 << 836 << true;
+    QTest::newRow("1000 x 1000, no limit") << 0 << 1000 << true;
+}
+
+// Tile images of 16 x 16 pixels whose JPEG headers claim a larger size: the six faces decode in
+// parallel, so each may decode a tile image of at most a sixth of the allocation limit.
+void TestQtvrFaces::tileImageShareOfLimit()
+{
+    QFETCH(int, limitMb);
+    QFETCH(int, claimedSide);
+    QFETCH(bool, decoded);
+
+    MovieSpec plan = cubicMovie(makeFaceImages(16), 1);
+    for (QByteArray& tile : plan.tracks[1].samples) {
+        // The baseline frame header: marker, length, precision, then height and width.
+        const qsizetype sof = tile.indexOf("\xff\xc0");
+        QVERIFY(sof > 0);
+        tile.replace(sof + 5, 4, be16(quint16(claimedSide)) + be16(quint16(claimedSide)));
+    }
+    const QString path = write(buildMovie(plan), QStringLiteral("claimed-tiles.mov"));
+    const int previousLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(limitMb);
+    const auto restore = qScopeGuard([&] { QImageReader::setAllocationLimit(previousLimit); });
+
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(path), QtvrResult::Ok);
+    std::array<QImage, 6> results;
+    runTogether(6, [&](int i) { results[i] = cache.face(i); });
+    for (int f = 0; f < 6; ++f) {
+        QCOMPARE(results[f].isNull(), !decoded);
+        if (decoded)
+            QCOMPARE(results[f].size(), QSize(16, 16));
+    }
 }
 
 void TestQtvrFaces::greyscaleAndOffSizeTiles()
