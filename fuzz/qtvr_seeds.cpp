@@ -64,7 +64,8 @@ int main(int argc, char** argv)
     seeds.append({ QStringLiteral("cylinder"), cubicMovie(faces, 1, cylinder) });
 
     // Compressed headers that state less or more than they inflate to, one that inflates far past
-    // what it states, faces too large for the allocation limit together, and a preview track.
+    // what it states, faces too large for the allocation limit together, tile images whose
+    // headers claim more than their share of it, and a preview track.
     const QByteArray plain = movieHeaderAtom(buildMovie(cubicMovie(faces, 1)));
     const QByteArray stream = qCompress(plain, 9).mid(4);
     plan = cubicMovie(faces, 1);
@@ -78,6 +79,12 @@ int main(int argc, char** argv)
     plan = cubicMovie(faces, 1);
     plan.tracks[1].sampleSize = QSize(16384, 16384);
     seeds.append({ QStringLiteral("faces-over-limit"), plan });
+    plan.tracks[1].sampleSize = QSize(65535, 1);
+    seeds.append({ QStringLiteral("flat-faces"), plan });
+    plan = cubicMovie(faces, 1);
+    for (QByteArray& tile : plan.tracks[1].samples)
+        tile = withClaimedJpegSize(tile, QSize(4000, 4000));
+    seeds.append({ QStringLiteral("tiles-claim-more"), plan });
     PanoSampleOptions firstListed;
     firstListed.imageReferenceIndex = 1;
     plan = cubicMovie(makeFaceImages(32), 1, firstListed);

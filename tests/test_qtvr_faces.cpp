@@ -480,10 +480,8 @@ void TestQtvrFaces::tileImageShareOfLimit()
 
     MovieSpec plan = cubicMovie(makeFaceImages(16), 1);
     for (QByteArray& tile : plan.tracks[1].samples) {
-        // The baseline frame header: marker, length, precision, then height and width.
-        const qsizetype sof = tile.indexOf("\xff\xc0");
-        QVERIFY(sof > 0);
-        tile.replace(sof + 5, 4, be16(quint16(claimedSide)) + be16(quint16(claimedSide)));
+        tile = withClaimedJpegSize(tile, QSize(claimedSide, claimedSide));
+        QVERIFY(!tile.isEmpty());
     }
     const QString path = write(buildMovie(plan), QStringLiteral("claimed-tiles.mov"));
     const int previousLimit = QImageReader::allocationLimit();

@@ -323,6 +323,17 @@ QByteArray zlibZeros(qint64 count)
     return status == Z_STREAM_END ? out : QByteArray();
 }
 
+QByteArray withClaimedJpegSize(const QByteArray& jpeg, QSize size)
+{
+    // Marker, length, precision, then height and width.
+    const qsizetype sof = jpeg.indexOf("\xff\xc0");
+    if (sof < 0 || sof + 9 > jpeg.size())
+        return QByteArray();
+    QByteArray claimed = jpeg;
+    claimed.replace(sof + 5, 4, be16(quint16(size.height())) + be16(quint16(size.width())));
+    return claimed;
+}
+
 QList<QByteArray> encodeFaceTiles(const std::array<QImage, 6>& faces, int tilesPerSide, int quality,
     bool greyscale, QSize encodeSize)
 {

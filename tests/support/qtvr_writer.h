@@ -85,6 +85,10 @@ struct MovieSpec
 QList<QByteArray> encodeFaceTiles(const std::array<QImage, 6>& faces, int tilesPerSide,
     int quality = 90, bool greyscale = false, QSize encodeSize = QSize());
 
+// The JPEG image with the size in its baseline frame header replaced (empty when it has none):
+// a tile image whose header claims more pixels than its data holds.
+QByteArray withClaimedJpegSize(const QByteArray& jpeg, QSize size);
+
 // A cubic movie: track 1 is the panorama (one sample, imgt reference to track 2), track 2 the
 // JPEG image track whose sample description gives the tile size.
 MovieSpec cubicMovie(const std::array<QImage, 6>& faces, int tilesPerSide,
