@@ -283,23 +283,31 @@ void TestPanoramaLoading::forgedSizesFailAtOnce_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("PNG claiming 2e9 x 1e9") << "giant.png" << pngClaiming(2000000000u, 1000000000u);
+    const QString notAnImage = QStringLiteral("The file \"%1\" could not be read as an image.");
+    QTest::newRow("PNG claiming 2e9 x 1e9")
+        << "giant.png" << pngClaiming(2000000000u, 1000000000u) << notAnImage;
     // Within what the PNG reader accepts, yet about 120,000 tiles of 2048.
-    QTest::newRow("PNG claiming 1e6 x 5e5") << "huge.png" << pngClaiming(1000000u, 500000u);
+    QTest::newRow("PNG claiming 1e6 x 5e5")
+        << "huge.png" << pngClaiming(1000000u, 500000u) << notAnImage;
     // 256 x 257 tiles of 2048: one row more than the largest grid that is loaded.
-    QTest::newRow("PNG one tile row over") << "over.png" << pngClaiming(524288u, 524289u);
+    QTest::newRow("PNG one tile row over")
+        << "over.png" << pngClaiming(524288u, 524289u) << notAnImage;
 
+    // Faces far beyond the image allocation limit make the movie damaged when it is read.
     hl::test::MovieSpec movie = hl::test::cubicMovie(faces(), 3);
     movie.tracks[1].sampleSize = QSize(65535, 65535);
     QTest::newRow("movie tiles claiming 65535 x 65535")
-        << "forged.mov" << hl::test::buildMovie(movie);
+        << "forged.mov" << hl::test::buildMovie(movie)
+        << QStringLiteral("The QuickTime VR data in \"%1\" is damaged or incomplete.");
 }
 
 void TestPanoramaLoading::forgedSizesFailAtOnce()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
     const QString path = write(name, bytes);
     QVERIFY(!path.isEmpty());
     QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
@@ -308,8 +316,7 @@ void TestPanoramaLoading::forgedSizesFailAtOnce()
     QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
     m_widget->openPanorama(path, true);
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.at(0).at(1).toString(),
-        QString("The file \"%1\" could not be read as an image.").arg(name));
+    QCOMPARE(failed.at(0).at(1).toString(), message.arg(name));
     QVERIFY(started.isEmpty());
     QVERIFY(!m_widget->hasPanorama());
     PanoramaWidgetTester tester(*m_widget);
