@@ -4,7 +4,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="+66"/>
+        <location filename="../../app/mainwindow.cpp" line="+64"/>
         <source>Panorama images and QuickTime VR movies (%1);;All files (*)</source>
         <translation>Panoramabilder und QuickTime-VR-Filme (%1);;Alle Dateien (*)</translation>
     </message>
@@ -108,7 +108,7 @@
         <location line="+5"/>
         <location line="+90"/>
         <location line="+117"/>
-        <location filename="../../app/mainwindow_file_ops.cpp" line="+240"/>
+        <location filename="../../app/mainwindow_file_ops.cpp" line="+310"/>
         <location line="+12"/>
         <location line="+10"/>
         <location line="+12"/>
@@ -203,11 +203,12 @@ Endgültig löschen?</translation>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
+        <location filename="../../view/panorama_widget.cpp" line="+43"/>
         <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
         <translation>Das Panorama „%1“ ist zu groß, um angezeigt zu werden: %2 × %3 Pixel.</translation>
     </message>
     <message>
-        <location filename="../../view/panorama_widget.cpp" line="+36"/>
+        <location line="+8"/>
         <source>The file &quot;%1&quot; could not be read as an image.</source>
         <translation>Die Datei „%1“ konnte nicht als Bild gelesen werden.</translation>
     </message>
@@ -237,17 +238,18 @@ Endgültig löschen?</translation>
         <translation>Diese QuickTime-VR-Datei verwendet einen nicht unterstützten komprimierten Header.</translation>
     </message>
     <message>
+        <location line="+8"/>
         <source>This view needs OpenGL 3.3, which this system does not offer.</source>
         <translation>Diese Ansicht benötigt OpenGL 3.3, das auf diesem System nicht verfügbar ist.</translation>
     </message>
     <message>
-        <location line="+32"/>
-        <location line="+246"/>
+        <location line="+41"/>
+        <location line="+285"/>
         <source>Click here to open a panorama...</source>
         <translation>Hier klicken, um ein Panorama zu öffnen...</translation>
     </message>
     <message>
-        <location line="-106"/>
+        <location line="-107"/>
         <source>The panorama could not be decoded.</source>
         <translation>Das Panorama konnte nicht dekodiert werden.</translation>
     </message>

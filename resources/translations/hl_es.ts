@@ -4,7 +4,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="+66"/>
+        <location filename="../../app/mainwindow.cpp" line="+64"/>
         <source>Panorama images and QuickTime VR movies (%1);;All files (*)</source>
         <translation>Imágenes panorámicas y películas QuickTime VR (%1);;Todos los archivos (*)</translation>
     </message>
@@ -108,7 +108,7 @@
         <location line="+5"/>
         <location line="+90"/>
         <location line="+117"/>
-        <location filename="../../app/mainwindow_file_ops.cpp" line="+240"/>
+        <location filename="../../app/mainwindow_file_ops.cpp" line="+310"/>
         <location line="+12"/>
         <location line="+10"/>
         <location line="+12"/>
@@ -203,11 +203,12 @@ Delete it permanently?</source>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
+        <location filename="../../view/panorama_widget.cpp" line="+43"/>
         <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
         <translation>El panorama «%1» es demasiado grande para mostrarse: %2 × %3 píxeles.</translation>
     </message>
     <message>
-        <location filename="../../view/panorama_widget.cpp" line="+36"/>
+        <location line="+8"/>
         <source>The file &quot;%1&quot; could not be read as an image.</source>
         <translation>No se pudo leer el archivo «%1» como imagen.</translation>
     </message>
@@ -237,17 +238,18 @@ Delete it permanently?</source>
         <translation>Este archivo QuickTime VR usa una cabecera comprimida no compatible.</translation>
     </message>
     <message>
+        <location line="+8"/>
         <source>This view needs OpenGL 3.3, which this system does not offer.</source>
         <translation>Esta vista requiere OpenGL 3.3, que no está disponible en este sistema.</translation>
     </message>
     <message>
-        <location line="+32"/>
-        <location line="+246"/>
+        <location line="+41"/>
+        <location line="+285"/>
         <source>Click here to open a panorama...</source>
         <translation>Haga clic aquí para abrir un panorama...</translation>
     </message>
     <message>
-        <location line="-106"/>
+        <location line="-107"/>
         <source>The panorama could not be decoded.</source>
         <translation>No se pudo decodificar el panorama.</translation>
     </message>

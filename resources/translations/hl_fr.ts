@@ -4,7 +4,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="+66"/>
+        <location filename="../../app/mainwindow.cpp" line="+64"/>
         <source>Panorama images and QuickTime VR movies (%1);;All files (*)</source>
         <translation>Images panoramiques et films QuickTime VR (%1);;Tous les fichiers (*)</translation>
     </message>
@@ -108,7 +108,7 @@
         <location line="+5"/>
         <location line="+90"/>
         <location line="+117"/>
-        <location filename="../../app/mainwindow_file_ops.cpp" line="+240"/>
+        <location filename="../../app/mainwindow_file_ops.cpp" line="+310"/>
         <location line="+12"/>
         <location line="+10"/>
         <location line="+12"/>
@@ -203,11 +203,12 @@ Le supprimer définitivement&#xa0;?</translation>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
+        <location filename="../../view/panorama_widget.cpp" line="+43"/>
         <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
         <translation>Le panorama «&#xa0;%1&#xa0;» est trop grand pour être affiché&#xa0;: %2 × %3 pixels.</translation>
     </message>
     <message>
-        <location filename="../../view/panorama_widget.cpp" line="+36"/>
+        <location line="+8"/>
         <source>The file &quot;%1&quot; could not be read as an image.</source>
         <translation>Le fichier «&#xa0;%1&#xa0;» n&apos;a pas pu être lu comme une image.</translation>
     </message>
@@ -237,17 +238,18 @@ Le supprimer définitivement&#xa0;?</translation>
         <translation>Ce fichier QuickTime VR utilise un en-tête compressé non pris en charge.</translation>
     </message>
     <message>
+        <location line="+8"/>
         <source>This view needs OpenGL 3.3, which this system does not offer.</source>
         <translation>Cette vue nécessite OpenGL 3.3, qui n&apos;est pas disponible sur ce système.</translation>
     </message>
     <message>
-        <location line="+32"/>
-        <location line="+246"/>
+        <location line="+41"/>
+        <location line="+285"/>
         <source>Click here to open a panorama...</source>
         <translation>Cliquez ici pour ouvrir un panorama...</translation>
     </message>
     <message>
-        <location line="-106"/>
+        <location line="-107"/>
         <source>The panorama could not be decoded.</source>
         <translation>Le panorama n&apos;a pas pu être décodé.</translation>
     </message>

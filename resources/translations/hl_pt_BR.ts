@@ -4,7 +4,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="+66"/>
+        <location filename="../../app/mainwindow.cpp" line="+64"/>
         <source>Panorama images and QuickTime VR movies (%1);;All files (*)</source>
         <translation>Imagens panorâmicas e filmes QuickTime VR (%1);;Todos os arquivos (*)</translation>
     </message>
@@ -108,7 +108,7 @@
         <location line="+5"/>
         <location line="+90"/>
         <location line="+117"/>
-        <location filename="../../app/mainwindow_file_ops.cpp" line="+240"/>
+        <location filename="../../app/mainwindow_file_ops.cpp" line="+310"/>
         <location line="+12"/>
         <location line="+10"/>
         <location line="+12"/>
@@ -203,11 +203,12 @@ Excluí-lo permanentemente?</translation>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
+        <location filename="../../view/panorama_widget.cpp" line="+43"/>
         <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
         <translation>O panorama “%1” é grande demais para ser exibido: %2 × %3 pixels.</translation>
     </message>
     <message>
-        <location filename="../../view/panorama_widget.cpp" line="+36"/>
+        <location line="+8"/>
         <source>The file &quot;%1&quot; could not be read as an image.</source>
         <translation>Não foi possível ler o arquivo “%1” como imagem.</translation>
     </message>
@@ -237,17 +238,18 @@ Excluí-lo permanentemente?</translation>
         <translation>Este arquivo QuickTime VR usa um cabeçalho compactado sem suporte.</translation>
     </message>
     <message>
+        <location line="+8"/>
         <source>This view needs OpenGL 3.3, which this system does not offer.</source>
         <translation>Esta visualização requer OpenGL 3.3, que não está disponível neste sistema.</translation>
     </message>
     <message>
-        <location line="+32"/>
-        <location line="+246"/>
+        <location line="+41"/>
+        <location line="+285"/>
         <source>Click here to open a panorama...</source>
         <translation>Clique aqui para abrir um panorama...</translation>
     </message>
     <message>
-        <location line="-106"/>
+        <location line="-107"/>
         <source>The panorama could not be decoded.</source>
         <translation>Não foi possível decodificar o panorama.</translation>
     </message>

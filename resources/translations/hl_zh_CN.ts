@@ -4,7 +4,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="+66"/>
+        <location filename="../../app/mainwindow.cpp" line="+64"/>
         <source>Panorama images and QuickTime VR movies (%1);;All files (*)</source>
         <translation>全景图像和 QuickTime VR 影片 (%1);;所有文件 (*)</translation>
     </message>
@@ -108,7 +108,7 @@
         <location line="+5"/>
         <location line="+90"/>
         <location line="+117"/>
-        <location filename="../../app/mainwindow_file_ops.cpp" line="+240"/>
+        <location filename="../../app/mainwindow_file_ops.cpp" line="+310"/>
         <location line="+12"/>
         <location line="+10"/>
         <location line="+12"/>
@@ -203,11 +203,12 @@ Delete it permanently?</source>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
+        <location filename="../../view/panorama_widget.cpp" line="+43"/>
         <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
         <translation>全景图“%1”太大，无法显示：%2 × %3 像素。</translation>
     </message>
     <message>
-        <location filename="../../view/panorama_widget.cpp" line="+36"/>
+        <location line="+8"/>
         <source>The file &quot;%1&quot; could not be read as an image.</source>
         <translation>无法将文件“%1”作为图像读取。</translation>
     </message>
@@ -237,17 +238,18 @@ Delete it permanently?</source>
         <translation>此 QuickTime VR 文件使用了不受支持的压缩文件头。</translation>
     </message>
     <message>
+        <location line="+8"/>
         <source>This view needs OpenGL 3.3, which this system does not offer.</source>
         <translation>此视图需要 OpenGL 3.3，但本系统不支持。</translation>
     </message>
     <message>
-        <location line="+32"/>
-        <location line="+246"/>
+        <location line="+41"/>
+        <location line="+285"/>
         <source>Click here to open a panorama...</source>
         <translation>单击此处打开全景图……</translation>
     </message>
     <message>
-        <location line="-106"/>
+        <location line="-107"/>
         <source>The panorama could not be decoded.</source>
         <translation>无法解码全景图。</translation>
     </message>
