@@ -55,6 +55,12 @@ bool hasProgressiveJpegFrame(const QString& path)
 
 } // namespace
 
+bool exceedsAllocationLimit(qint64 pixels, int images)
+{
+    const qint64 limitMb = QImageReader::allocationLimit();
+    return limitMb > 0 && pixels * 4 * images > limitMb * 1024 * 1024;
+}
+
 TileDecodeMode tileDecodeModeFor(const QString& path)
 {
     if (hasMovieExtension(path) && readQtvrPano(path, nullptr) == QtvrResult::Ok)

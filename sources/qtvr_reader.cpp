@@ -1,5 +1,7 @@
 #include "sources/qtvr_reader.h"
 
+#include "sources/image_formats.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -482,14 +484,6 @@ QtvrResult decompressHeader(QByteArray* buffer, const QList<Atom>& children)
     return QtvrResult::Ok;
 }
 
-// Whether six 32-bit images of this many pixels each together exceed the image allocation limit;
-// never when no limit is set.
-bool sixImagesOverLimit(qint64 pixels)
-{
-    const int limitMb = QImageReader::allocationLimit();
-    return limitMb > 0 && pixels * 4 * 6 > qint64(limitMb) * 1024 * 1024;
-}
-
 // Reads the top-level atoms until the movie header; on success *start and *size locate it.
 QtvrResult findMovieHeader(QFile& file, qint64* start, qint64* size)
 {
@@ -668,7 +662,7 @@ QtvrResult parseMovieFile(QFile& file, MovieInfo* info)
     // face width alone, so a face counts as at least as tall as it is wide.
     const qint64 faceWidth = qint64(tileSize.width()) * a;
     const qint64 faceHeight = qint64(tileSize.height()) * a;
-    if (sixImagesOverLimit(faceWidth * std::max(faceWidth, faceHeight)))
+    if (exceedsAllocationLimit(faceWidth * std::max(faceWidth, faceHeight), 6))
         return QtvrResult::Damaged;
 
     info->pano.faceWidth = tileSize.width() * int(a);
@@ -1299,8 +1293,7 @@ QImage QtvrFaceCache::decodeFace(int index) const
 
     // Reading the movie bounds the six faces together; this bounds each again, like the limit
     // that the image reader applies to every single image.
-    const int limitMb = QImageReader::allocationLimit();
-    if (limitMb > 0 && qint64(faceWidth) * faceHeight * 4 > qint64(limitMb) * 1024 * 1024)
+    if (exceedsAllocationLimit(qint64(faceWidth) * faceHeight))
         return QImage();
     QImage face(faceWidth, faceHeight, QImage::Format_RGB32);
     if (face.isNull())
@@ -1331,7 +1324,8 @@ QImage QtvrFaceCache::decodeFace(int index) const
             // The six faces decode at once: a tile image whose header claims more than one face's
             // share of the limit is refused before it is decoded, whatever its few bytes hold.
             const QSize claimed = reader.size();
-            if (claimed.isValid() && sixImagesOverLimit(qint64(claimed.width()) * claimed.height()))
+            if (claimed.isValid()
+                && exceedsAllocationLimit(qint64(claimed.width()) * claimed.height(), 6))
                 return QImage();
             QImage tile = reader.read();
             if (tile.isNull())

@@ -1,5 +1,6 @@
 #include "view/panorama_widget.h"
 
+#include "sources/image_formats.h"
 #include "sources/qtvr_reader.h"
 #include "sources/tile_loader.h"
 #include "view/spinner_widget.h"
@@ -28,14 +29,6 @@ bool tileCountIsSane(const QSize& size, int tileSide)
     const qint64 columns = (qint64(size.width()) + tileSide - 1) / tileSide;
     const qint64 rows = (qint64(size.height()) + tileSide - 1) / tileSide;
     return columns * rows <= kMaxTiles;
-}
-
-// The image reader's limit bounds each single read, but tiles are read one clip at a time: the
-// whole panorama, kept as tiles and textures, is held to the same limit here.
-bool exceedsImageMemoryLimit(const QSize& size)
-{
-    const qint64 limitMb = QImageReader::allocationLimit();
-    return limitMb > 0 && qint64(size.width()) * size.height() * 4 > limitMb * 1024 * 1024;
 }
 
 QString tooLargeMessage(const QString& path, const QSize& size)
@@ -163,7 +156,8 @@ void PanoramaWidget::openPanorama(const QString& path, bool resetView)
         emit loadFailed(path, unreadableFileMessage(path, result));
         return;
     }
-    if (exceedsImageMemoryLimit(size)) {
+    // The whole panorama, kept as tiles and textures, is held to the limit of a single read.
+    if (exceedsAllocationLimit(qint64(size.width()) * size.height())) {
         emit loadFailed(path, tooLargeMessage(path, size));
         return;
     }
