@@ -7,6 +7,8 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace hl {
 
 namespace {
@@ -15,26 +17,36 @@ namespace {
 constexpr qint64 kJpegHeaderPrefix = 1 << 20;
 
 // Whether the JPEG's first frame header is progressive, found by walking the marker segments
-// instead of decoding. A prefix that cannot be walked to a frame counts as not progressive.
+// instead of decoding; segments are skipped, not read. A prefix that cannot be walked to a frame
+// counts as not progressive.
 bool hasProgressiveJpegFrame(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray prefix = file.read(kJpegHeaderPrefix);
-    const auto byteAt = [&prefix](qsizetype i) { return quint8(prefix.at(i)); };
-    const qsizetype size = prefix.size();
-    if (size < 2 || byteAt(0) != 0xff || byteAt(1) != 0xd8)
+    const qint64 size = std::min(file.size(), kJpegHeaderPrefix);
+    qint64 pos = 0;
+    const auto next = [&](quint8* byte) {
+        char c = 0;
+        if (pos >= size || !file.getChar(&c))
+            return false;
+        ++pos;
+        *byte = quint8(c);
+        return true;
+    };
+    quint8 first = 0;
+    quint8 second = 0;
+    if (!next(&first) || !next(&second) || first != 0xff || second != 0xd8)
         return false;
-    qsizetype pos = 2;
-    while (pos < size) {
-        if (byteAt(pos) != 0xff)
+    quint8 byte = 0;
+    while (next(&byte)) {
+        if (byte != 0xff)
             return false;
-        while (pos < size && byteAt(pos) == 0xff) // fill bytes
-            ++pos;
-        if (pos >= size)
-            return false;
-        const quint8 marker = byteAt(pos++);
+        while (byte == 0xff) { // fill bytes
+            if (!next(&byte))
+                return false;
+        }
+        const quint8 marker = byte;
         if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
             continue; // no length follows
         if (marker == 0x00 || marker == 0xd8 || marker == 0xd9 || marker == 0xda)
@@ -43,12 +55,16 @@ bool hasProgressiveJpegFrame(const QString& path)
         // 0xc8.
         if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc)
             return marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
-        if (pos + 2 > size)
+        quint8 high = 0;
+        quint8 low = 0;
+        if (!next(&high) || !next(&low))
             return false;
-        const int length = (byteAt(pos) << 8) | byteAt(pos + 1);
+        const int length = (high << 8) | low;
         if (length < 2)
             return false;
-        pos += length;
+        pos += length - 2;
+        if (pos >= size || !file.seek(pos))
+            return false;
     }
     return false;
 }
