@@ -203,7 +203,7 @@ Endgültig löschen?</translation>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
-        <location filename="../../view/panorama_widget.cpp" line="+43"/>
+        <location filename="../../view/panorama_widget.cpp" line="+36"/>
         <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
         <translation>Das Panorama „%1“ ist zu groß, um angezeigt zu werden: %2 × %3 Pixel.</translation>
     </message>
@@ -244,7 +244,7 @@ Endgültig löschen?</translation>
     </message>
     <message>
         <location line="+41"/>
-        <location line="+285"/>
+        <location line="+286"/>
         <source>Click here to open a panorama...</source>
         <translation>Hier klicken, um ein Panorama zu öffnen...</translation>
     </message>

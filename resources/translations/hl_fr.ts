@@ -203,7 +203,7 @@ Le supprimer définitivement&#xa0;?</translation>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
-        <location filename="../../view/panorama_widget.cpp" line="+43"/>
+        <location filename="../../view/panorama_widget.cpp" line="+36"/>
         <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
         <translation>Le panorama «&#xa0;%1&#xa0;» est trop grand pour être affiché&#xa0;: %2 × %3 pixels.</translation>
     </message>
@@ -244,7 +244,7 @@ Le supprimer définitivement&#xa0;?</translation>
     </message>
     <message>
         <location line="+41"/>
-        <location line="+285"/>
+        <location line="+286"/>
         <source>Click here to open a panorama...</source>
         <translation>Cliquez ici pour ouvrir un panorama...</translation>
     </message>

@@ -203,7 +203,7 @@ Eliminarlo definitivamente?</translation>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
-        <location filename="../../view/panorama_widget.cpp" line="+43"/>
+        <location filename="../../view/panorama_widget.cpp" line="+36"/>
         <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
         <translation>Il panorama «%1» è troppo grande per essere visualizzato: %2 × %3 pixel.</translation>
     </message>
@@ -244,7 +244,7 @@ Eliminarlo definitivamente?</translation>
     </message>
     <message>
         <location line="+41"/>
-        <location line="+285"/>
+        <location line="+286"/>
         <source>Click here to open a panorama...</source>
         <translation>Fai clic qui per aprire un panorama...</translation>
     </message>

@@ -203,7 +203,7 @@ Excluí-lo permanentemente?</translation>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
-        <location filename="../../view/panorama_widget.cpp" line="+43"/>
+        <location filename="../../view/panorama_widget.cpp" line="+36"/>
         <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
         <translation>O panorama “%1” é grande demais para ser exibido: %2 × %3 pixels.</translation>
     </message>
@@ -244,7 +244,7 @@ Excluí-lo permanentemente?</translation>
     </message>
     <message>
         <location line="+41"/>
-        <location line="+285"/>
+        <location line="+286"/>
         <source>Click here to open a panorama...</source>
         <translation>Clique aqui para abrir um panorama...</translation>
     </message>

@@ -203,7 +203,7 @@ Delete it permanently?</source>
 <context>
     <name>hl::PanoramaWidget</name>
     <message>
-        <location filename="../../view/panorama_widget.cpp" line="+43"/>
+        <location filename="../../view/panorama_widget.cpp" line="+36"/>
         <source>The panorama &quot;%1&quot; is too large to show: %2 × %3 pixels.</source>
         <translation>全景图“%1”太大，无法显示：%2 × %3 像素。</translation>
     </message>
@@ -244,7 +244,7 @@ Delete it permanently?</source>
     </message>
     <message>
         <location line="+41"/>
-        <location line="+285"/>
+        <location line="+286"/>
         <source>Click here to open a panorama...</source>
         <translation>单击此处打开全景图……</translation>
     </message>
