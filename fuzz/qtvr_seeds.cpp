@@ -65,7 +65,8 @@ int main(int argc, char** argv)
 
     // Compressed headers that state less or more than they inflate to, one that inflates far past
     // what it states, faces too large for the allocation limit together, tile images whose
-    // headers claim more than their share of it, and a preview track.
+    // headers claim more than their share of it (SVG ones up to the largest int), and a preview
+    // track.
     const QByteArray plain = movieHeaderAtom(buildMovie(cubicMovie(faces, 1)));
     const QByteArray stream = qCompress(plain, 9).mid(4);
     plan = cubicMovie(faces, 1);
@@ -85,6 +86,9 @@ int main(int argc, char** argv)
     for (QByteArray& tile : plan.tracks[1].samples)
         tile = withClaimedJpegSize(tile, QSize(4000, 4000));
     seeds.append({ QStringLiteral("tiles-claim-more"), plan });
+    for (QByteArray& tile : plan.tracks[1].samples)
+        tile = svgClaiming(QSize(2147483647, 2147483647));
+    seeds.append({ QStringLiteral("svg-tiles-claim-most"), plan });
     PanoSampleOptions firstListed;
     firstListed.imageReferenceIndex = 1;
     plan = cubicMovie(makeFaceImages(32), 1, firstListed);

@@ -74,7 +74,11 @@ bool hasProgressiveJpegFrame(const QString& path)
 bool exceedsAllocationLimit(qint64 pixels, int images)
 {
     const qint64 limitMb = QImageReader::allocationLimit();
-    return limitMb > 0 && pixels * 4 * images > limitMb * 1024 * 1024;
+    if (limitMb <= 0 || pixels <= 0)
+        return false;
+    // A header can claim up to 2^62 pixels: divide the limit instead of multiplying the claim.
+    const qint64 bytesPerPixel = 4 * qint64(std::max(images, 1));
+    return pixels > limitMb * 1024 * 1024 / bytesPerPixel;
 }
 
 TileDecodeMode tileDecodeModeFor(const QString& path)

@@ -458,29 +458,38 @@ void TestQtvrFaces::forgedSizes()
 
 void TestQtvrFaces::tileImageShareOfLimit_data()
 {
+    QTest::addColumn<bool>("svg");
     QTest::addColumn<int>("limitMb");
     QTest::addColumn<int>("claimedSide");
     QTest::addColumn<bool>("decoded");
 
     // Under a 16 MiB limit one face's share is 2,796,202 bytes: 836 x 836 x 4 fits, 837 does not.
     // The image reader itself would decode either.
-    QTest::newRow("1000 x 1000, 16 MiB") << 16 << 1000 << false;
-    QTest::newRow("837 x 837, 16 MiB") << 16 << 837 << false;
-    QTest::newRow("836 x 836, 16 MiB") << 16 << 836 << true;
-    QTest::newRow("1000 x 1000, no limit") << 0 << 1000 << true;
+    QTest::newRow("1000 x 1000, 16 MiB") << false << 16 << 1000 << false;
+    QTest::newRow("837 x 837, 16 MiB") << false << 16 << 837 << false;
+    QTest::newRow("836 x 836, 16 MiB") << false << 16 << 836 << true;
+    QTest::newRow("1000 x 1000, no limit") << false << 0 << 1000 << true;
+    // A tile's format comes from its content, whatever codec the track names, and an SVG
+    // document's header can claim the largest int a side.
+    QTest::newRow("SVG claiming 2147483647, 4096 MiB") << true << 4096 << 2147483647 << false;
+    QTest::newRow("SVG claiming 2147483647, 256 MiB") << true << 256 << 2147483647 << false;
+    QTest::newRow("SVG claiming 46341, 4096 MiB") << true << 4096 << 46341 << false;
+    QTest::newRow("SVG of the tile size, 256 MiB") << true << 256 << 16 << true;
 }
 
-// Tile images of 16 x 16 pixels whose JPEG headers claim a larger size: the six faces decode in
+// Tile images of 16 x 16 pixels whose headers claim a larger size: the six faces decode in
 // parallel, so each may decode a tile image of at most a sixth of the allocation limit.
 void TestQtvrFaces::tileImageShareOfLimit()
 {
+    QFETCH(bool, svg);
     QFETCH(int, limitMb);
     QFETCH(int, claimedSide);
     QFETCH(bool, decoded);
 
     MovieSpec plan = cubicMovie(makeFaceImages(16), 1);
+    const QSize claimed(claimedSide, claimedSide);
     for (QByteArray& tile : plan.tracks[1].samples) {
-        tile = withClaimedJpegSize(tile, QSize(claimedSide, claimedSide));
+        tile = svg ? svgClaiming(claimed) : withClaimedJpegSize(tile, claimed);
         QVERIFY(!tile.isEmpty());
     }
     const QString path = write(buildMovie(plan), QStringLiteral("claimed-tiles.mov"));

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using hl::TileDecodeMode;
@@ -157,6 +158,8 @@ private slots:
     void destroyWhileJobsRun();
     void allocationLimit_data();
     void allocationLimit();
+    void exceedsAllocationLimitBoundaries_data();
+    void exceedsAllocationLimitBoundaries();
 
 private:
     QTemporaryDir m_dir;
@@ -723,6 +726,44 @@ void TestTileLoader::allocationLimit()
         QCOMPARE(load.error(), QStringLiteral("The image could not be decoded."));
         QCOMPARE(load.ready.count(), 0);
     }
+}
+
+void TestTileLoader::exceedsAllocationLimitBoundaries_data()
+{
+    QTest::addColumn<int>("limitMb");
+    QTest::addColumn<qint64>("pixels");
+    QTest::addColumn<int>("images");
+    QTest::addColumn<bool>("exceeds");
+
+    const qint64 side = std::numeric_limits<int>::max();
+    // 1 MiB holds 262,144 pixels of 4 bytes; six images of 43,690 pixels take 1,048,560 bytes.
+    QTest::newRow("exactly at 1 MiB") << 1 << qint64(262144) << 1 << false;
+    QTest::newRow("one pixel over 1 MiB") << 1 << qint64(262145) << 1 << true;
+    QTest::newRow("six images inside 1 MiB") << 1 << qint64(43690) << 6 << false;
+    QTest::newRow("six images one pixel over 1 MiB") << 1 << qint64(43691) << 6 << true;
+    QTest::newRow("no pixels") << 1 << qint64(0) << 6 << false;
+    // Products whose bytes do not fit 64 bits must not wrap into a small or negative size.
+    QTest::newRow("largest claim, default limit") << 4096 << side * side << 1 << true;
+    QTest::newRow("largest claim, six images") << 4096 << side * side << 6 << true;
+    QTest::newRow("largest claim, largest limit")
+        << std::numeric_limits<int>::max() << side * side << 6 << true;
+    QTest::newRow("exactly at the largest limit")
+        << std::numeric_limits<int>::max() << (side << 18) << 1 << false;
+    QTest::newRow("one pixel over the largest limit")
+        << std::numeric_limits<int>::max() << (side << 18) + 1 << 1 << true;
+    QTest::newRow("largest claim, no limit") << 0 << side * side << 6 << false;
+    QTest::newRow("one pixel, no limit") << 0 << qint64(1) << 1 << false;
+}
+
+// The decision every reader of a header's claimed size relies on, at its edges.
+void TestTileLoader::exceedsAllocationLimitBoundaries()
+{
+    QFETCH(int, limitMb);
+    QFETCH(qint64, pixels);
+    QFETCH(int, images);
+    QFETCH(bool, exceeds);
+    QImageReader::setAllocationLimit(limitMb);
+    QCOMPARE(hl::exceedsAllocationLimit(pixels, images), exceeds);
 }
 
 QTEST_GUILESS_MAIN(TestTileLoader)

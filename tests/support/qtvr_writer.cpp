@@ -323,6 +323,15 @@ QByteArray zlibZeros(qint64 count)
     return status == Z_STREAM_END ? out : QByteArray();
 }
 
+QByteArray svgClaiming(QSize size)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">"
+                          "<rect width=\"16\" height=\"16\" fill=\"#ff0000\"/></svg>")
+        .arg(size.width())
+        .arg(size.height())
+        .toUtf8();
+}
+
 QByteArray withClaimedJpegSize(const QByteArray& jpeg, QSize size)
 {
     // Marker, length, precision, then height and width.

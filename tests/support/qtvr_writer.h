@@ -89,6 +89,10 @@ QList<QByteArray> encodeFaceTiles(const std::array<QImage, 6>& faces, int tilesP
 // a tile image whose header claims more pixels than its data holds.
 QByteArray withClaimedJpegSize(const QByteArray& jpeg, QSize size);
 
+// An SVG document of a 16 x 16 red square whose width and height claim the given size: a tile
+// image of another format than its track's codec names, which the image reader still decodes.
+QByteArray svgClaiming(QSize size);
+
 // A cubic movie: track 1 is the panorama (one sample, imgt reference to track 2), track 2 the
 // JPEG image track whose sample description gives the tile size.
 MovieSpec cubicMovie(const std::array<QImage, 6>& faces, int tilesPerSide,
