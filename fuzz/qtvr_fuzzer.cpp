@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (cache->open(path) != hl::QtvrResult::Ok)
         return 0;
     // Faces within the allocation limit but of many megapixels only time Qt's scaler on a
-    // forged tile size; above the limit the movie is refused when it is read.
+    // forged tile size; above the limit the face cache refuses the movie when it opens it.
     const qint64 pixels = qint64(cache->pano().faceWidth) * cache->pano().faceHeight;
     const qint64 limitPixels = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
     if (pixels > 2048 * 2048 && pixels <= limitPixels)

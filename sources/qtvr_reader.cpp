@@ -657,14 +657,9 @@ QtvrResult parseMovieFile(QFile& file, MovieInfo* info)
     const qsizetype a = qsizetype(std::lround(std::sqrt(double(n / 6))));
     if (a < 1 || n != 6 * a * a || tileSize.width() <= 0 || tileSize.height() <= 0)
         return QtvrResult::Damaged;
-    // The six faces of a load are decoded together: a small file claiming large faces is refused
-    // here, before anything is allocated, decoded or shown for it. The panorama is sized from the
-    // face width alone, so a face counts as at least as tall as it is wide.
-    const qint64 faceWidth = qint64(tileSize.width()) * a;
-    const qint64 faceHeight = qint64(tileSize.height()) * a;
-    if (exceedsAllocationLimit(faceWidth * std::max(faceWidth, faceHeight), 6))
-        return QtvrResult::Damaged;
-
+    // A size is no damage: a panorama too large to show is refused by its viewer, with its size,
+    // and the face cache bounds the faces it allocates. At most 10^6 samples of 16-bit tiles keep
+    // four face widths within an int.
     info->pano.faceWidth = tileSize.width() * int(a);
     info->pano.faceHeight = tileSize.height() * int(a);
     info->pano.tilesPerSide = int(a);
@@ -1229,6 +1224,14 @@ QtvrResult QtvrFaceCache::open(const QString& path)
         return QtvrResult::NotReadable;
     MovieInfo info;
     const QtvrResult result = parseMovieFile(file, &info);
+    // The six faces of a load are decoded together: a small file claiming large faces is refused
+    // before anything is allocated or decoded for it. The panorama is sized from the face width
+    // alone, so a face counts as at least as tall as it is wide.
+    const qint64 faceWidth = info.pano.faceWidth;
+    const qint64 faceHeight = info.pano.faceHeight;
+    if (result == QtvrResult::Ok
+        && exceedsAllocationLimit(faceWidth * std::max(faceWidth, faceHeight), 6))
+        return QtvrResult::Damaged;
     if (result == QtvrResult::Ok) {
         m_path = path;
         m_pano = info.pano;

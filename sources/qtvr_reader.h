@@ -57,6 +57,8 @@ public:
     QtvrFaceCache(const QtvrFaceCache&) = delete;
     QtvrFaceCache& operator=(const QtvrFaceCache&) = delete;
 
+    // Reads the movie as readQtvrPano does, and also refuses (Damaged) one whose six faces would
+    // exceed the image allocation limit, before anything is allocated for them.
     QtvrResult open(const QString& path);
     const QtvrPano& pano() const { return m_pano; }
     // Face 0..5 in Format_RGB32, or a null image when it cannot be decoded. Thread-safe.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,7 @@ private slots:
     void naturalOrder();
     void mixedScriptDigitsSortTerminates();
     void scanKeepsOnlyPanoramas();
+    void panoramasOverTheMemoryLimitAreListed();
     void scanSortsNaturally();
     void missingFolder();
     void setCurrentFile_data();
@@ -213,6 +215,27 @@ void TestImageCatalog::scanKeepsOnlyPanoramas()
     QCOMPARE(catalog.scanDirectory(temp.path(), 0.0), 2);
     QCOMPARE(entryNames(catalog),
         (QStringList { QStringLiteral("CUBE.MOV"), QStringLiteral("PANO.JPG") }));
+}
+
+// Being too large to show is said when a panorama is opened: the folder lists a movie over the
+// image memory limit as it lists an image over it.
+void TestImageCatalog::panoramasOverTheMemoryLimitAreListed()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QDir dir(temp.path());
+    QVERIFY(writeImage(dir, QStringLiteral("image.jpg"), QSize(1024, 512), "JPG"));
+    QVERIFY(hl::test::writeCubicMovie(
+        dir.filePath(QStringLiteral("movie.mov")), hl::test::makeFaceImages(256), 1));
+
+    const int previousLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    ImageCatalog catalog;
+    const int count = catalog.scanDirectory(temp.path(), kTolerance);
+    QImageReader::setAllocationLimit(previousLimit);
+    QCOMPARE(count, 2);
+    QCOMPARE(entryNames(catalog),
+        (QStringList { QStringLiteral("image.jpg"), QStringLiteral("movie.mov") }));
 }
 
 void TestImageCatalog::scanSortsNaturally()

@@ -295,12 +295,22 @@ void TestPanoramaLoading::forgedSizesFailAtOnce_data()
     QTest::newRow("PNG one tile row over")
         << "over.png" << pngClaiming(524288u, 524289u) << notAnImage;
 
-    // Faces far beyond the image allocation limit make the movie damaged when it is read.
+    // Faces far beyond the image allocation limit: the movie is intact, its panorama too large,
+    // however many tiles its claim would take.
     hl::test::MovieSpec movie = hl::test::cubicMovie(faces(), 3);
     movie.tracks[1].sampleSize = QSize(65535, 65535);
     QTest::newRow("movie tiles claiming 65535 x 65535")
         << "forged.mov" << hl::test::buildMovie(movie)
-        << QStringLiteral("The QuickTime VR data in \"%1\" is damaged or incomplete.");
+        << QStringLiteral("The panorama \"%1\" is too large to show: 786420 × 393210 pixels.");
+    movie = hl::test::cubicMovie(faces(), 1);
+    movie.tracks[1].sampleSize = QSize(16384, 16384);
+    QTest::newRow("movie tiles claiming 16384 x 16384")
+        << "claim.mov" << hl::test::buildMovie(movie)
+        << QStringLiteral("The panorama \"%1\" is too large to show: 65536 × 32768 pixels.");
+    movie.tracks[1].sampleSize = QSize(65535, 1);
+    QTest::newRow("movie of flat faces claiming 65535 x 1")
+        << "flat.mov" << hl::test::buildMovie(movie)
+        << QStringLiteral("The panorama \"%1\" is too large to show: 262140 × 131070 pixels.");
 }
 
 void TestPanoramaLoading::forgedSizesFailAtOnce()
@@ -373,6 +383,13 @@ void TestPanoramaLoading::imageMemoryLimitOnOpening_data()
     QTest::newRow("movie over the limit")
         << "outside.mov" << hl::test::buildMovie(hl::test::cubicMovie(faces(182), 1)) << 1
         << QString("The panorama \"outside.mov\" is too large to show: 728 × 364 pixels.");
+    // Six faces of 210 no longer fit 1 MiB either; the movie is still intact, only too large.
+    QTest::newRow("movie whose faces are over the limit")
+        << "faces.mov" << hl::test::buildMovie(hl::test::cubicMovie(faces(210), 1)) << 1
+        << QString("The panorama \"faces.mov\" is too large to show: 840 × 420 pixels.");
+    QTest::newRow("movie of 1024-pixel faces, 16 MiB")
+        << "m.mov" << hl::test::buildMovie(hl::test::cubicMovie(faces(1024), 1)) << 16
+        << QString("The panorama \"m.mov\" is too large to show: 4096 × 2048 pixels.");
 }
 
 // A panorama whose pixels would not fit the image memory limit is refused before anything of

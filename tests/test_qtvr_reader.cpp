@@ -624,8 +624,9 @@ void TestQtvrReader::faceMemoryBudget_data()
     QTest::newRow("100 x 436 faces, 1 MiB") << 1 << 1 << QSize(100, 436) << QtvrResult::Ok;
 }
 
-// The six faces of a movie together must fit the image allocation limit, decided when the movie
-// is read, before anything is allocated for them.
+// The six faces of a movie together must fit the image allocation limit, decided when the face
+// cache opens the movie, before anything is allocated for them. Its description reads whatever
+// its size: refusing a panorama too large to show is the view's.
 void TestQtvrReader::faceMemoryBudget()
 {
     QFETCH(int, limitMb);
@@ -640,16 +641,24 @@ void TestQtvrReader::faceMemoryBudget()
     QImageReader::setAllocationLimit(limitMb);
     const auto restore = qScopeGuard([&] { QImageReader::setAllocationLimit(previousLimit); });
 
+    const QSize face = claimedTile * tilesPerSide;
     QtvrPano pano;
-    QCOMPARE(hl::readQtvrPano(path, &pano), expected);
+    QCOMPARE(hl::readQtvrPano(path, &pano), QtvrResult::Ok);
+    QCOMPARE(QSize(pano.faceWidth, pano.faceHeight), face);
+    const bool peakResets = resetPeakResident();
+    const qint64 before = peakResidentKb();
     hl::QtvrFaceCache cache;
     QCOMPARE(cache.open(path), expected);
     if (expected != QtvrResult::Ok) {
         QCOMPARE(cache.pano().faceWidth, -1);
+        for (int f = 0; f < 6; ++f)
+            QVERIFY(cache.face(f).isNull());
+        if (peakResets) {
+            const qint64 growth = peakResidentKb() - before;
+            QVERIFY2(growth < 16 * 1024, qPrintable(QString::number(growth)));
+        }
         return;
     }
-    const QSize face = claimedTile * tilesPerSide;
-    QCOMPARE(QSize(pano.faceWidth, pano.faceHeight), face);
     // Faces of a few megapixels at most are decoded too: each is the claimed size.
     if (qint64(face.width()) * face.height() <= 1024 * 1024) {
         for (int f = 0; f < 6; ++f)

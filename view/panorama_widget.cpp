@@ -152,8 +152,15 @@ void PanoramaWidget::openPanorama(const QString& path, bool resetView)
     }
 
     const int tileSide = std::min(std::max(m_maxTextureSize, 256), 2048);
-    if (size.width() <= 0 || size.height() <= 0 || !tileCountIsSane(size, tileSide)) {
+    if (size.width() <= 0 || size.height() <= 0) {
         emit loadFailed(path, unreadableFileMessage(path, result));
+        return;
+    }
+    if (!tileCountIsSane(size, tileSide)) {
+        // A movie the reader accepted is intact: what stops it is the size its faces claim.
+        emit loadFailed(path,
+            result == QtvrResult::Ok ? tooLargeMessage(path, size)
+                                     : unreadableFileMessage(path, result));
         return;
     }
     // The whole panorama, kept as tiles and textures, is held to the limit of a single read.
