@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QScopeGuard>
-#include <QThreadPool>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,19 +20,10 @@ QString& inputPath()
     return path;
 }
 
-// Qt scales and converts large images on the global thread pool. LeakSanitizer's tracer can
-// crash when a thread starts or ends while it stops the world, so no pooled thread expires on
-// its own and every input ends with the pool's threads ended, before libFuzzer's leak check.
-void endPooledThreads()
-{
-    QThreadPool::globalInstance()->waitForDone();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     QImageReader::setAllocationLimit(256);
     inputPath() = QDir::temp().filePath(
         QStringLiteral("halvora-fuzz-%1.mov").arg(QCoreApplication::applicationPid()));
@@ -43,7 +32,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto end = qScopeGuard(endPooledThreads);
     const QString& path = inputPath();
     {
         QFile file(path);
