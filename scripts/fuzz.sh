@@ -19,7 +19,11 @@ mkdir -p "$corpus" "$artifacts"
 QT_QPA_PLATFORM=offscreen "$build/fuzz/qtvr_seeds" "$corpus"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:allocator_may_return_null=0
+# intercept_tls_get_addr=0: the sanitizer runtime of clang 14 (and GCC 12) can take a shared
+# library's dynamic thread-local block for an old glibc layout and record a bogus range, which the
+# leak checker's tracer then faults on ("Tracer caught signal 11"). Fixed from LLVM 17 and GCC 14;
+# the setting can go with a toolchain of those.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:allocator_may_return_null=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Qt's warnings about the forged inputs would bury the fuzzer's own report.
 export QT_LOGGING_RULES="*.warning=false"
