@@ -4,6 +4,7 @@
 
 #include "app/file_copy_hook.h"
 #include "app/mainwindow.h"
+#include "app/startup.h"
 #include "view/panorama_widget.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -415,6 +417,8 @@ private slots:
     void refusedTrashAsksToDeletePermanently();
     void failedPermanentDeleteWarns();
     void trashEntryNamesAnyFileName();
+    void pathThroughALinkedFolderIsTheFileTheSystemOpens_data();
+    void pathThroughALinkedFolderIsTheFileTheSystemOpens();
 
     void copyWritesTheTarget_data();
     void copyWritesTheTarget();
@@ -794,6 +798,111 @@ void TestFileOps::trashEntryNamesAnyFileName()
     const QString trashed = infos.first().chopped(int(qstrlen(".trashinfo")));
     QCOMPARE(readAll(trashPath() + "/files/" + trashed), content);
     QCOMPARE(shownPath(), m_dir->filePath("a.png"));
+}
+
+void TestFileOps::pathThroughALinkedFolderIsTheFileTheSystemOpens_data()
+{
+    // In s: lnk -> real/sub, link.png -> real/p.png, the panoramas p.png, a.png and z.png, and
+    // real/p.png, real/q.png beside the folder real/sub.
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("fromCommandLine");
+    QTest::addColumn<bool>("besideExists");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("nextTitle");
+
+    QTest::newRow("dot-dot after a linked folder")
+        << "lnk/../p.png" << false << true << "real/p.png"
+        << "p.png (1/2) - Halvora"
+        << "real/q.png"
+        << "q.png (1/1) - Halvora";
+    QTest::newRow("dot-dot after a linked folder, command line")
+        << "lnk/../p.png" << true << true << "real/p.png"
+        << "p.png (1/2) - Halvora"
+        << "real/q.png"
+        << "q.png (1/1) - Halvora";
+    QTest::newRow("dot-dot after a linked folder, nothing beside")
+        << "lnk/../p.png" << true << false << "real/p.png"
+        << "p.png (1/2) - Halvora"
+        << "real/q.png"
+        << "q.png (1/1) - Halvora";
+    // A linked file is its own folder's entry; the trash takes the link, not its target.
+    QTest::newRow("linked file") << "link.png" << true << true << "link.png"
+                                 << "link.png (2/4) - Halvora"
+                                 << "p.png"
+                                 << "p.png (2/3) - Halvora";
+    QTest::newRow("dot-dot without a link") << "real/sub/../p.png" << true << true << "real/p.png"
+                                            << "p.png (1/2) - Halvora"
+                                            << "real/q.png"
+                                            << "q.png (1/1) - Halvora";
+    QTest::newRow("plain relative") << "p.png" << true << true << "p.png"
+                                    << "p.png (3/4) - Halvora"
+                                    << "z.png"
+                                    << "z.png (3/3) - Halvora";
+}
+
+void TestFileOps::pathThroughALinkedFolderIsTheFileTheSystemOpens()
+{
+    QFETCH(QString, given);
+    QFETCH(bool, fromCommandLine);
+    QFETCH(bool, besideExists);
+    QFETCH(QString, opened);
+    QFETCH(QString, title);
+    QFETCH(QString, next);
+    QFETCH(QString, nextTitle);
+
+    const QString s = QDir(m_dir->path()).canonicalPath() + "/s";
+    QStringList files { "s/real/p.png", "s/real/q.png", "s/a.png", "s/z.png" };
+    if (besideExists)
+        files << "s/p.png";
+    for (const QString& file : files)
+        QVERIFY(!writeImage(file).isEmpty());
+    QVERIFY(QDir().mkpath(s + "/real/sub"));
+    QVERIFY(QFile::link("real/sub", s + "/lnk"));
+    QVERIFY(QFile::link(s + "/real/p.png", s + "/link.png"));
+    files << "s/link.png";
+    // A link is known by where it points, so that removing its target does not count for it.
+    const auto state = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget()) : readAll(path);
+    };
+    QMap<QString, QByteArray> before;
+    for (const QString& file : files)
+        before.insert(file.mid(2), state(m_dir->filePath(file)));
+
+    // A "does not exist" warning is recorded and dismissed, so that the test fails on it.
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(s));
+    {
+        ModalScript opening({});
+        QSignalSpy finished(view(), &hl::PanoramaWidget::loadFinished);
+        m_window->openPath(fromCommandLine ? hl::commandLineFile({ given }) : given);
+        QDir::setCurrent(previousDir);
+        QVERIFY2(opening.shown().isEmpty(), qPrintable(opening.shown().value(0).text));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    }
+    const QString openedPath = s + "/" + opened;
+    QCOMPARE(shownPath(), openedPath);
+    QCOMPARE(m_window->windowTitle(), title);
+
+    ModalScript script({ press(QMessageBox::Yes) });
+    run("deleteCurrent");
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(script.shown().size(), 1);
+    QCOMPARE(script.shown().first().text, "Delete \"" + QFileInfo(opened).fileName() + "\"?");
+
+    const QFileInfo gone(openedPath);
+    QVERIFY(!gone.exists() && !gone.isSymLink());
+    const QFileInfo trashed(trashPath() + "/files/" + gone.fileName());
+    QCOMPARE(trashed.isSymLink(), opened == "link.png");
+    QCOMPARE(state(trashed.filePath()), before.value(opened));
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key() != opened)
+            QCOMPARE(state(s + "/" + it.key()), it.value());
+    }
+    QCOMPARE(shownPath(), s + "/" + next);
+    QCOMPARE(m_window->windowTitle(), nextTitle);
 }
 
 void TestFileOps::copyWritesTheTarget_data()
