@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/goto_position_dialog.h"
+#include "app/resolved_path.h"
 #include "app/settings_dialog.h"
 #include "view/panorama_widget.h"
 
@@ -283,8 +284,8 @@ void MainWindow::openPath(const QString& path)
         return;
     }
 
-    const QString absolutePath = info.absoluteFilePath();
-    m_lastDirectory = info.absolutePath();
+    const QString absolutePath = resolvedFilePath(path);
+    m_lastDirectory = QFileInfo(absolutePath).absolutePath();
     m_catalog.scanDirectory(m_lastDirectory, kAspectTolerance);
     m_catalog.setCurrentFile(absolutePath);
     updateWindowTitle(info.fileName());

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 
 #include "app/file_copy_hook.h"
+#include "app/trash.h"
 
 #include "view/panorama_widget.h"
 
@@ -13,7 +14,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -233,19 +233,6 @@ QString chooseTarget(QWidget* parent, const QString& caption, const QFileInfo& f
     return target;
 }
 
-// The freedesktop trash lives in the user's data folder, which a new account may not have yet.
-// Qt does not create that folder and, without it, puts the trash's "files" and "info" folders
-// into the current directory while it reports success: no data folder, no trash.
-bool prepareTrash()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return !data.isEmpty() && QDir().mkpath(data);
-#else
-    return true;
-#endif
-}
-
 void openFolder(const QFileInfo& file)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
@@ -315,7 +302,7 @@ void MainWindow::deleteCurrent()
         return;
 
     const QString path = file.absoluteFilePath();
-    if (prepareTrash() && QFile::moveToTrash(path)) {
+    if (moveToTrash(path)) {
         navigateAfterRemoval(removedIndex);
         return;
     }

@@ -1,7 +1,8 @@
 #include "app/startup.h"
 
+#include "app/resolved_path.h"
+
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ QString commandLineFile(const QStringList& positionalArguments)
 {
     if (positionalArguments.isEmpty())
         return QString();
-    return QFileInfo(positionalArguments.first()).absoluteFilePath();
+    return resolvedFilePath(positionalArguments.first());
 }
 
 } // namespace hl

@@ -20,7 +20,8 @@ QIcon startupWindowIcon();
 
 void setupCommandLine(QCommandLineParser& parser);
 
-// The first positional argument made absolute against the current folder; empty when none.
+// The first positional argument made absolute against the current folder, naming the file the
+// system opens for it; empty when none.
 QString commandLineFile(const QStringList& positionalArguments);
 
 } // namespace hl

@@ -10,7 +10,7 @@ packages=(
     qt6-image-formats-plugins qt6-translations-l10n qt6-qpa-plugins
     libgl-dev libgl1-mesa-dri libegl1 libxkbcommon-x11-0 libxcb1-dev
     xvfb xauth xfonts-base fonts-dejavu-core fonts-noto-cjk
-    zlib1g-dev
+    zlib1g-dev libglib2.0-dev
     clang libclang-rt-14-dev
     dbus dbus-x11
 )

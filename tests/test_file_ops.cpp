@@ -4,6 +4,7 @@
 
 #include "app/file_copy_hook.h"
 #include "app/mainwindow.h"
+#include "app/startup.h"
 #include "view/panorama_widget.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -28,9 +30,13 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -62,6 +68,60 @@ bool blockTrash()
 {
     QFile blocker(trashPath() + "/files");
     return QDir().mkpath(trashPath()) && blocker.open(QIODevice::WriteOnly);
+}
+
+// A regular file where the trash keeps its info files: no entry can be written.
+bool blockTrashInfo()
+{
+    QFile blocker(trashPath() + "/info");
+    return QDir().mkpath(trashPath()) && blocker.open(QIODevice::WriteOnly);
+}
+
+// Ends the test program when a command never returns to the event loop: a frozen window would
+// otherwise hold the run until ctest gives up on it.
+class Watchdog
+{
+public:
+    Watchdog(const char* what, std::chrono::seconds limit)
+        : m_thread([this, what, limit] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_disarm.wait_for(lock, limit, [this] { return m_disarmed; }))
+                qFatal("%s did not return within %lld s", what, qlonglong(limit.count()));
+        })
+    { }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_disarmed = true;
+        }
+        m_disarm.notify_one();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_disarm;
+    bool m_disarmed = false;
+    std::thread m_thread;
+};
+
+constexpr std::chrono::seconds kCommandLimit(30);
+
+// The path an entry of the trash's info folder says its file came from, decoded.
+QString trashedFrom(const QString& infoFile)
+{
+    QFile file(infoFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("Path="))
+            return QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(5)));
+    }
+    return {};
 }
 
 // A session bus of our own, without service activation, so that no real file manager answers.
@@ -356,6 +416,9 @@ private slots:
     void refusedTrashAsksToDeletePermanently_data();
     void refusedTrashAsksToDeletePermanently();
     void failedPermanentDeleteWarns();
+    void trashEntryNamesAnyFileName();
+    void pathThroughALinkedFolderIsTheFileTheSystemOpens_data();
+    void pathThroughALinkedFolderIsTheFileTheSystemOpens();
 
     void copyWritesTheTarget_data();
     void copyWritesTheTarget();
@@ -605,23 +668,61 @@ void TestFileOps::deleteAnsweredNoKeepsTheFile()
 
 void TestFileOps::refusedTrashAsksToDeletePermanently_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("blocked");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::newRow("Yes deletes") << QMessageBox::Yes;
-    QTest::newRow("No keeps") << QMessageBox::No;
+
+    QTest::newRow("Yes deletes") << "b.png"
+                                 << "files" << QMessageBox::Yes;
+    QTest::newRow("No keeps") << "b.png"
+                              << "files" << QMessageBox::No;
+    // Each of these the trash must answer at once. The names fit the folder, but not with
+    // ".trashinfo" appended.
+    const QString name246 = QString(242, 'b') + ".png";
+    const QString name255 = QString(251, 'b') + ".png";
+    QTest::newRow("name of 246 bytes") << name246 << "nothing" << QMessageBox::No;
+    QTest::newRow("name of 255 bytes") << name255 << "nothing" << QMessageBox::No;
+    QTest::newRow("name of 246 bytes, Yes deletes") << name246 << "nothing" << QMessageBox::Yes;
+    QTest::newRow("info not a folder") << "b.png"
+                                       << "info" << QMessageBox::No;
+    QTest::newRow("info not a folder, Yes deletes") << "b.png"
+                                                    << "info" << QMessageBox::Yes;
+    QTest::newRow("system-internal mount") << "b.png"
+                                           << "mount" << QMessageBox::No;
 }
 
 void TestFileOps::refusedTrashAsksToDeletePermanently()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, blocked);
     QFETCH(QMessageBox::StandardButton, answer);
 
-    writeImage("a.png");
-    const QString path = writeImage("b.png");
-    writeImage("c.png");
+    std::unique_ptr<QTemporaryDir> mount;
+    QString folder = m_dir->path();
+    if (blocked == "mount") {
+        mount = otherFileSystem(m_dir->path());
+        if (!mount)
+            QSKIP("no second file system for a temporary folder here");
+        folder = mount->path();
+    }
+    for (const QString& file : { QStringLiteral("a.png"), name, QStringLiteral("c.png") }) {
+        QImage image(64, 32, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv((m_colour++ * 47) % 360, 200, 220));
+        QVERIFY(image.save(folder + "/" + file, "PNG"));
+    }
+    const QString path = folder + "/" + name;
+    const QByteArray content = readAll(path);
     open(path);
-    QVERIFY(blockTrash());
+    if (blocked == "files")
+        QVERIFY(blockTrash());
+    else if (blocked == "info")
+        QVERIFY(blockTrashInfo());
 
     ModalScript script({ press(QMessageBox::Yes), press(answer) });
-    run("deleteCurrent");
+    {
+        const Watchdog watchdog("deleteCurrent", kCommandLimit);
+        run("deleteCurrent");
+    }
 
     QCOMPARE(script.unanswered(), 0);
     QCOMPARE(script.unexpected(), 0);
@@ -629,20 +730,21 @@ void TestFileOps::refusedTrashAsksToDeletePermanently()
     const Shown& question = script.shown().at(1);
     QCOMPARE(question.title, QStringLiteral("Halvora"));
     QCOMPARE(question.text,
-        QStringLiteral("Could not move \"b.png\" to the trash.\n\nDelete it permanently?"));
+        QStringLiteral("Could not move \"%1\" to the trash.\n\nDelete it permanently?").arg(name));
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.defaultButton, QMessageBox::No);
 
     if (answer == QMessageBox::Yes) {
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(shownPath(), m_dir->filePath("c.png"));
+        QCOMPARE(shownPath(), folder + "/c.png");
         QCOMPARE(m_window->windowTitle(), QStringLiteral("c.png (2/2) - Halvora"));
     } else {
-        QVERIFY(QFile::exists(path));
+        QCOMPARE(readAll(path), content);
         QCOMPARE(shownPath(), path);
-        QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (2/3) - Halvora"));
+        QCOMPARE(m_window->windowTitle(), name + " (2/3) - Halvora");
     }
-    QCOMPARE(entries(m_dir->path()).contains("b.png"), answer == QMessageBox::No);
+    QCOMPARE(entries(folder).contains(name), answer == QMessageBox::No);
+    QVERIFY(!QFileInfo::exists(trashPath() + "/files/" + name));
 }
 
 void TestFileOps::failedPermanentDeleteWarns()
@@ -670,6 +772,137 @@ void TestFileOps::failedPermanentDeleteWarns()
     QVERIFY(QFileInfo(path + "/inside").isDir());
     QCOMPARE(shownPath(), path);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("b.png (2/2) - Halvora"));
+}
+
+// The desktop restores a file from the path its entry names, whatever characters it holds.
+void TestFileOps::trashEntryNamesAnyFileName()
+{
+    writeImage("a.png");
+    const QString path = writeImage("03 new\nline.png");
+    QVERIFY(!path.isEmpty());
+    const QByteArray content = readAll(path);
+    open(path);
+
+    ModalScript script({ press(QMessageBox::Yes) });
+    {
+        const Watchdog watchdog("deleteCurrent", kCommandLimit);
+        run("deleteCurrent");
+    }
+
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(script.shown().size(), 1);
+    QVERIFY(!QFileInfo::exists(path));
+    const QStringList infos = entries(trashPath() + "/info");
+    QCOMPARE(infos.size(), 1);
+    QCOMPARE(trashedFrom(trashPath() + "/info/" + infos.first()), path);
+    const QString trashed = infos.first().chopped(int(qstrlen(".trashinfo")));
+    QCOMPARE(readAll(trashPath() + "/files/" + trashed), content);
+    QCOMPARE(shownPath(), m_dir->filePath("a.png"));
+}
+
+void TestFileOps::pathThroughALinkedFolderIsTheFileTheSystemOpens_data()
+{
+    // In s: lnk -> real/sub, link.png -> real/p.png, the panoramas p.png, a.png and z.png, and
+    // real/p.png, real/q.png beside the folder real/sub.
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("fromCommandLine");
+    QTest::addColumn<bool>("besideExists");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("nextTitle");
+
+    QTest::newRow("dot-dot after a linked folder")
+        << "lnk/../p.png" << false << true << "real/p.png"
+        << "p.png (1/2) - Halvora"
+        << "real/q.png"
+        << "q.png (1/1) - Halvora";
+    QTest::newRow("dot-dot after a linked folder, command line")
+        << "lnk/../p.png" << true << true << "real/p.png"
+        << "p.png (1/2) - Halvora"
+        << "real/q.png"
+        << "q.png (1/1) - Halvora";
+    QTest::newRow("dot-dot after a linked folder, nothing beside")
+        << "lnk/../p.png" << true << false << "real/p.png"
+        << "p.png (1/2) - Halvora"
+        << "real/q.png"
+        << "q.png (1/1) - Halvora";
+    // A linked file is its own folder's entry; the trash takes the link, not its target.
+    QTest::newRow("linked file") << "link.png" << true << true << "link.png"
+                                 << "link.png (2/4) - Halvora"
+                                 << "p.png"
+                                 << "p.png (2/3) - Halvora";
+    QTest::newRow("dot-dot without a link") << "real/sub/../p.png" << true << true << "real/p.png"
+                                            << "p.png (1/2) - Halvora"
+                                            << "real/q.png"
+                                            << "q.png (1/1) - Halvora";
+    QTest::newRow("plain relative") << "p.png" << true << true << "p.png"
+                                    << "p.png (3/4) - Halvora"
+                                    << "z.png"
+                                    << "z.png (3/3) - Halvora";
+}
+
+void TestFileOps::pathThroughALinkedFolderIsTheFileTheSystemOpens()
+{
+    QFETCH(QString, given);
+    QFETCH(bool, fromCommandLine);
+    QFETCH(bool, besideExists);
+    QFETCH(QString, opened);
+    QFETCH(QString, title);
+    QFETCH(QString, next);
+    QFETCH(QString, nextTitle);
+
+    const QString s = QDir(m_dir->path()).canonicalPath() + "/s";
+    QStringList files { "s/real/p.png", "s/real/q.png", "s/a.png", "s/z.png" };
+    if (besideExists)
+        files << "s/p.png";
+    for (const QString& file : files)
+        QVERIFY(!writeImage(file).isEmpty());
+    QVERIFY(QDir().mkpath(s + "/real/sub"));
+    QVERIFY(QFile::link("real/sub", s + "/lnk"));
+    QVERIFY(QFile::link(s + "/real/p.png", s + "/link.png"));
+    files << "s/link.png";
+    // A link is known by where it points, so that removing its target does not count for it.
+    const auto state = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget()) : readAll(path);
+    };
+    QMap<QString, QByteArray> before;
+    for (const QString& file : files)
+        before.insert(file.mid(2), state(m_dir->filePath(file)));
+
+    // A "does not exist" warning is recorded and dismissed, so that the test fails on it.
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(s));
+    {
+        ModalScript opening({});
+        QSignalSpy finished(view(), &hl::PanoramaWidget::loadFinished);
+        m_window->openPath(fromCommandLine ? hl::commandLineFile({ given }) : given);
+        QDir::setCurrent(previousDir);
+        QVERIFY2(opening.shown().isEmpty(), qPrintable(opening.shown().value(0).text));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    }
+    const QString openedPath = s + "/" + opened;
+    QCOMPARE(shownPath(), openedPath);
+    QCOMPARE(m_window->windowTitle(), title);
+
+    ModalScript script({ press(QMessageBox::Yes) });
+    run("deleteCurrent");
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(script.shown().size(), 1);
+    QCOMPARE(script.shown().first().text, "Delete \"" + QFileInfo(opened).fileName() + "\"?");
+
+    const QFileInfo gone(openedPath);
+    QVERIFY(!gone.exists() && !gone.isSymLink());
+    const QFileInfo trashed(trashPath() + "/files/" + gone.fileName());
+    QCOMPARE(trashed.isSymLink(), opened == "link.png");
+    QCOMPARE(state(trashed.filePath()), before.value(opened));
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key() != opened)
+            QCOMPARE(state(s + "/" + it.key()), it.value());
+    }
+    QCOMPARE(shownPath(), s + "/" + next);
+    QCOMPARE(m_window->windowTitle(), nextTitle);
 }
 
 void TestFileOps::copyWritesTheTarget_data()
