@@ -88,22 +88,7 @@ public:
     QList<Window> shownBy(qint64 pid) const
     {
         QList<Window> windows;
-        auto* tree
-            = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
-        if (!tree)
-            return windows;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            const xcb_window_t id = children[i];
-            auto* attributes = xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, id), nullptr);
-            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            if (viewable && cardinal(id, m_pid, XCB_ATOM_CARDINAL) == pid)
-                windows.append(
-                    { id, cardinal(id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW) > 0 });
-        }
-        free(tree);
+        collectShownBy(m_root, pid, windows);
         return windows;
     }
 
@@ -122,6 +107,32 @@ public:
     }
 
 private:
+    // A reparenting window manager puts each client window inside a frame of its own, so the
+    // search goes down the whole tree; nothing below an unmapped window is on screen.
+    void collectShownBy(xcb_window_t parent, qint64 pid, QList<Window>& windows) const
+    {
+        auto* tree
+            = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent), nullptr);
+        if (!tree)
+            return;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            const xcb_window_t id = children[i];
+            auto* attributes = xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, id), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (!viewable)
+                continue;
+            if (cardinal(id, m_pid, XCB_ATOM_CARDINAL) == pid)
+                windows.append(
+                    { id, cardinal(id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW) > 0 });
+            else
+                collectShownBy(id, pid, windows);
+        }
+        free(tree);
+    }
+
     xcb_atom_t atom(const char* name) const
     {
         auto* reply = xcb_intern_atom_reply(m_connection,
