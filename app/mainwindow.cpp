@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
@@ -69,22 +70,38 @@ QString openDialogFilter()
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
-    m_panoramaWidget = new PanoramaWidget(this);
-    setCentralWidget(m_panoramaWidget);
     setMinimumSize(480, 320);
+    if (PanoramaWidget::openGlOffered()) {
+        m_panoramaWidget = new PanoramaWidget(this);
+        setCentralWidget(m_panoramaWidget);
 
-    connect(m_panoramaWidget, &PanoramaWidget::openRequested, this, &MainWindow::chooseFile);
-    connect(m_panoramaWidget, &PanoramaWidget::nextRequested, this, &MainWindow::goNext);
-    connect(m_panoramaWidget, &PanoramaWidget::previousRequested, this, &MainWindow::goPrevious);
-    connect(m_panoramaWidget, &PanoramaWidget::contextMenuRequested, this,
-        &MainWindow::showContextMenu);
-    connect(m_panoramaWidget, &PanoramaWidget::navModeChanged, this, &MainWindow::onNavModeChanged);
-    // The end of a load is found inside paintGL; a modal box opened there would break the frame,
-    // so the warning waits until the frame is done.
-    connect(m_panoramaWidget, &PanoramaWidget::loadFailed, this, &MainWindow::onLoadFailed,
-        Qt::QueuedConnection);
-    connect(m_panoramaWidget, &PanoramaWidget::fullScreenToggleRequested, this,
-        &MainWindow::toggleFullScreen);
+        connect(m_panoramaWidget, &PanoramaWidget::openRequested, this, &MainWindow::chooseFile);
+        connect(m_panoramaWidget, &PanoramaWidget::nextRequested, this, &MainWindow::goNext);
+        connect(
+            m_panoramaWidget, &PanoramaWidget::previousRequested, this, &MainWindow::goPrevious);
+        connect(m_panoramaWidget, &PanoramaWidget::contextMenuRequested, this,
+            &MainWindow::showContextMenu);
+        connect(
+            m_panoramaWidget, &PanoramaWidget::navModeChanged, this, &MainWindow::onNavModeChanged);
+        // The end of a load is found inside paintGL; a modal box opened there would break the
+        // frame, so the warning waits until the frame is done.
+        connect(m_panoramaWidget, &PanoramaWidget::loadFailed, this, &MainWindow::onLoadFailed,
+            Qt::QueuedConnection);
+        connect(m_panoramaWidget, &PanoramaWidget::fullScreenToggleRequested, this,
+            &MainWindow::toggleFullScreen);
+    } else {
+        // An OpenGL widget anywhere in the window makes Qt draw the whole window through
+        // OpenGL, which on some such drivers draws nothing at all: a plain label says why.
+        auto* notice = new QLabel(this);
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setWordWrap(true);
+        notice->setStyleSheet("color: #f0f0f0; background: black; font-size: 22px;");
+        notice->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(notice, &QWidget::customContextMenuRequested, this,
+            [this, notice](const QPoint& pos) { showContextMenu(notice->mapToGlobal(pos)); });
+        m_openGlMissingNotice = notice;
+        setCentralWidget(notice);
+    }
 
     buildActions();
     retranslateUi();
@@ -115,13 +132,11 @@ void MainWindow::buildActions()
 
     m_navQtvrAction = makeAction(false);
     m_navQtvrAction->setCheckable(true);
-    connect(m_navQtvrAction, &QAction::triggered, this,
-        [this] { m_panoramaWidget->setNavMode(NavMode::Qtvr); });
+    connect(m_navQtvrAction, &QAction::triggered, this, [this] { setViewNavMode(NavMode::Qtvr); });
 
     m_navDragAction = makeAction(false);
     m_navDragAction->setCheckable(true);
-    connect(m_navDragAction, &QAction::triggered, this,
-        [this] { m_panoramaWidget->setNavMode(NavMode::Drag); });
+    connect(m_navDragAction, &QAction::triggered, this, [this] { setViewNavMode(NavMode::Drag); });
 
     m_navGroup = new QActionGroup(this);
     m_navGroup->setExclusive(true);
@@ -204,7 +219,7 @@ void MainWindow::updateActions()
     else
         m_navDragAction->setChecked(true);
 
-    const bool hasPanorama = m_panoramaWidget->hasPanorama();
+    const bool hasPanorama = viewHasPanorama();
     m_resetOrientationAction->setEnabled(hasPanorama);
     m_goToPositionAction->setEnabled(hasPanorama);
     m_copyYawAction->setEnabled(hasPanorama);
@@ -236,7 +251,7 @@ void MainWindow::showContextMenu(const QPoint& globalPos)
     copyPosition->addAction(m_copyYawAction);
     copyPosition->addAction(m_copyPitchAction);
     copyPosition->addAction(m_copyYawPitchAction);
-    copyPosition->menuAction()->setEnabled(m_panoramaWidget->hasPanorama());
+    copyPosition->menuAction()->setEnabled(viewHasPanorama());
     menu.addSeparator();
     menu.addAction(m_copyToAction);
     menu.addAction(m_moveToAction);
@@ -264,7 +279,7 @@ void MainWindow::updateWindowTitle(const QString& name)
 void MainWindow::chooseFile()
 {
     QString startFolder = m_lastDirectory;
-    if (startFolder.isEmpty() && !m_panoramaWidget->currentPath().isEmpty())
+    if (startFolder.isEmpty() && m_panoramaWidget && !m_panoramaWidget->currentPath().isEmpty())
         startFolder = QFileInfo(m_panoramaWidget->currentPath()).absolutePath();
     if (startFolder.isEmpty())
         startFolder = QDir::homePath();
@@ -289,7 +304,7 @@ void MainWindow::openPath(const QString& path)
     m_catalog.scanDirectory(m_lastDirectory, kAspectTolerance);
     m_catalog.setCurrentFile(absolutePath);
     updateWindowTitle(info.fileName());
-    m_panoramaWidget->openPanorama(absolutePath, true);
+    openInView(absolutePath);
     updateActions();
 }
 
@@ -297,7 +312,7 @@ void MainWindow::applyLanguage(const QString& code)
 {
     m_translations.install(QCoreApplication::instance(), code);
     retranslateUi();
-    m_panoramaWidget->retranslateUi();
+    retranslateView();
 }
 
 void MainWindow::goNext()
@@ -324,15 +339,49 @@ void MainWindow::loadCurrentCatalogEntry()
     const QFileInfo info(path);
     m_lastDirectory = info.absolutePath();
     updateWindowTitle(info.fileName());
-    m_panoramaWidget->openPanorama(info.absoluteFilePath(), true);
+    openInView(info.absoluteFilePath());
     updateActions();
+}
+
+void MainWindow::openInView(const QString& path)
+{
+    if (m_panoramaWidget) {
+        m_panoramaWidget->openPanorama(path, true);
+        return;
+    }
+    // Refused as the view refuses it without OpenGL: the warning comes once the caller is done.
+    QMetaObject::invokeMethod(
+        this, [this, path] { onLoadFailed(path, PanoramaWidget::openGlMissingText()); },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::setViewNavMode(NavMode mode)
+{
+    if (m_panoramaWidget)
+        m_panoramaWidget->setNavMode(mode);
+    else if (mode != m_navMode)
+        onNavModeChanged(mode);
+}
+
+void MainWindow::retranslateView()
+{
+    if (m_panoramaWidget)
+        m_panoramaWidget->retranslateUi();
+    else
+        m_openGlMissingNotice->setText(PanoramaWidget::openGlMissingText());
+}
+
+bool MainWindow::viewHasPanorama() const
+{
+    return m_panoramaWidget && m_panoramaWidget->hasPanorama();
 }
 
 void MainWindow::showStartScreen()
 {
     m_catalog = ImageCatalog();
     m_titleName.clear();
-    m_panoramaWidget->clearPanorama();
+    if (m_panoramaWidget)
+        m_panoramaWidget->clearPanorama();
     retranslateUi();
     updateActions();
 }
@@ -412,7 +461,7 @@ void MainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
-        m_panoramaWidget->retranslateUi();
+        retranslateView();
     }
     QMainWindow::changeEvent(event);
 }
@@ -492,14 +541,16 @@ void MainWindow::restoreSettings()
 
     m_translations.install(QCoreApplication::instance(), m_settings.language);
     retranslateUi();
-    m_panoramaWidget->retranslateUi();
-    m_panoramaWidget->setSettings(m_settings);
+    retranslateView();
+    if (m_panoramaWidget)
+        m_panoramaWidget->setSettings(m_settings);
 
     // A stored QuickTime VR mode changes the view's mode, whose signal saves the settings now;
     // every value has been read above, so that early save cannot disturb the restore, and the
     // window, not shown yet, leaves its stored state alone.
     m_navMode = navModeFromText(navMode);
-    m_panoramaWidget->setNavMode(m_navMode);
+    if (m_panoramaWidget)
+        m_panoramaWidget->setNavMode(m_navMode);
 
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
@@ -519,11 +570,12 @@ void MainWindow::openSettings()
 
     const QString oldLanguage = m_settings.language;
     m_settings = dialog.settings();
-    m_panoramaWidget->setSettings(m_settings);
+    if (m_panoramaWidget)
+        m_panoramaWidget->setSettings(m_settings);
     if (oldLanguage != m_settings.language) {
         m_translations.install(QCoreApplication::instance(), m_settings.language);
         retranslateUi();
-        m_panoramaWidget->retranslateUi();
+        retranslateView();
     }
     saveSettings();
 }

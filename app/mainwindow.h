@@ -15,6 +15,7 @@ class QAction;
 class QActionGroup;
 class QCloseEvent;
 class QEvent;
+class QLabel;
 class QPoint;
 
 namespace hl {
@@ -67,6 +68,10 @@ private:
     void updateWindowTitle(const QString& name);
     void showStartScreen();
     void loadCurrentCatalogEntry();
+    void openInView(const QString& path);
+    void setViewNavMode(NavMode mode);
+    void retranslateView();
+    bool viewHasPanorama() const;
 
     void saveSettings();
     void restoreSettings();
@@ -74,7 +79,9 @@ private:
     void revealInFileManager(const QString& filePath);
     void navigateAfterRemoval(int removedIndex);
 
+    // Null where the system's OpenGL cannot run the view; the notice then takes its place.
     PanoramaWidget* m_panoramaWidget = nullptr;
+    QLabel* m_openGlMissingNotice = nullptr;
     ImageCatalog m_catalog;
     TranslationManager m_translations;
 

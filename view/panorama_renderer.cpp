@@ -50,6 +50,11 @@ const char* const kFragmentShaderSource
 constexpr double kFadeSeconds = 0.28;
 constexpr int kVertexStride = 5 * sizeof(float);
 
+bool runsTheView(const QSurfaceFormat& format)
+{
+    return format.version() >= qMakePair(3, 3);
+}
+
 } // namespace
 
 double PanoramaWidget::uploadBudgetFromEnvironment()
@@ -71,11 +76,21 @@ QString PanoramaWidget::tileDebugLogPath()
         + QStringLiteral("/hl_debug.log");
 }
 
+bool PanoramaWidget::openGlOffered()
+{
+    static const bool offered = [] {
+        QOpenGLContext context;
+        context.setFormat(QSurfaceFormat::defaultFormat());
+        return context.create() && runsTheView(context.format());
+    }();
+    return offered;
+}
+
 void PanoramaWidget::initializeGL()
 {
     // Below 3.3 core the function table stays empty and the first call would jump through a
     // null pointer.
-    if (context()->format().version() < qMakePair(3, 3) || !initializeOpenGLFunctions()) {
+    if (!runsTheView(context()->format()) || !initializeOpenGLFunctions()) {
         showOpenGlMissing();
         return;
     }

@@ -62,11 +62,6 @@ QString unreadableFileMessage(const QString& path, QtvrResult result)
     }
 }
 
-QString openGlMissingMessage()
-{
-    return PanoramaWidget::tr("This view needs OpenGL 3.3, which this system does not offer.");
-}
-
 // The program object has no public way to give up its GL name early; a fresh, empty program
 // in its place lets the old one free everything while the context is still current.
 void destroyInPlace(QOpenGLShaderProgram& program)
@@ -87,6 +82,11 @@ QSurfaceFormat panoramaSurfaceFormat()
     format.setStencilBufferSize(8);
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
     return format;
+}
+
+QString PanoramaWidget::openGlMissingText()
+{
+    return tr("This view needs OpenGL 3.3, which this system does not offer.");
 }
 
 PanoramaWidget::PanoramaWidget(QWidget* parent)
@@ -133,7 +133,7 @@ PanoramaWidget::~PanoramaWidget()
 void PanoramaWidget::openPanorama(const QString& path, bool resetView)
 {
     if (m_openGlMissing) {
-        emit loadFailed(path, openGlMissingMessage());
+        emit loadFailed(path, openGlMissingText());
         return;
     }
 
@@ -243,7 +243,7 @@ void PanoramaWidget::showOpenGlMissing()
     m_mesh = SphereMesh();
 
     m_spinner->hide();
-    m_startHint->setText(openGlMissingMessage());
+    m_startHint->setText(openGlMissingText());
     m_startHint->setWordWrap(true);
     m_startHint->show();
     m_startHint->raise();
@@ -252,7 +252,7 @@ void PanoramaWidget::showOpenGlMissing()
     updateCursor();
     syncAnimationTimer();
     if (wasLoading)
-        emit loadFailed(m_currentPath, openGlMissingMessage());
+        emit loadFailed(m_currentPath, openGlMissingText());
 }
 
 void PanoramaWidget::onTileReady(int index, const QImage& image)
@@ -398,7 +398,7 @@ void PanoramaWidget::retranslateUi()
 {
     if (m_startHint) {
         m_startHint->setText(
-            m_openGlMissing ? openGlMissingMessage() : tr("Click here to open a panorama..."));
+            m_openGlMissing ? openGlMissingText() : tr("Click here to open a panorama..."));
     }
 }
 

@@ -54,6 +54,12 @@ public:
     void retranslateUi();
     void zoomBySteps(double steps);
 
+    // Whether this system's OpenGL can run the view: a context of the default format, made once,
+    // offers 3.3. Without it Qt cannot draw a window that holds the view on every driver, so the
+    // main window shows openGlMissingText() in a plain widget of its own instead.
+    static bool openGlOffered();
+    static QString openGlMissingText();
+
     bool hasPanorama() const { return m_hasPanorama; }
     QString currentPath() const { return m_currentPath; }
     const hl::ViewState& viewState() const { return m_viewState; }
