@@ -4,7 +4,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="+64"/>
+        <location filename="../../app/mainwindow.cpp" line="+66"/>
         <source>Panorama images and QuickTime VR movies (%1);;All files (*)</source>
         <translation>Images panoramiques et films QuickTime VR (%1);;Tous les fichiers (*)</translation>
     </message>
@@ -30,7 +30,7 @@
 <context>
     <name>hl::MainWindow</name>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="+109"/>
+        <location filename="../../app/mainwindow.cpp" line="+123"/>
         <source>&amp;Open...</source>
         <translation>&amp;Ouvrir...</translation>
     </message>
@@ -107,8 +107,8 @@
     <message>
         <location line="+5"/>
         <location line="+90"/>
-        <location line="+117"/>
-        <location filename="../../app/mainwindow_file_ops.cpp" line="+310"/>
+        <location line="+151"/>
+        <location filename="../../app/mainwindow_file_ops.cpp" line="+297"/>
         <location line="+12"/>
         <location line="+10"/>
         <location line="+12"/>
@@ -117,7 +117,7 @@
         <translation>Halvora</translation>
     </message>
     <message>
-        <location line="-171"/>
+        <location line="-205"/>
         <source>Navigation mode</source>
         <translation>Mode de navigation</translation>
     </message>
@@ -147,7 +147,7 @@
         <translation>Le fichier «&#xa0;%1&#xa0;» n&apos;existe pas.</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+152"/>
         <source>Could not load &quot;%1&quot;.
 
 %2</source>
@@ -238,13 +238,13 @@ Le supprimer définitivement&#xa0;?</translation>
         <translation>Ce fichier QuickTime VR utilise un en-tête compressé non pris en charge.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+30"/>
         <source>This view needs OpenGL 3.3, which this system does not offer.</source>
         <translation>Cette vue nécessite OpenGL 3.3, qui n&apos;est pas disponible sur ce système.</translation>
     </message>
     <message>
-        <location line="+41"/>
-        <location line="+286"/>
+        <location line="+19"/>
+        <location line="+293"/>
         <source>Click here to open a panorama...</source>
         <translation>Cliquez ici pour ouvrir un panorama...</translation>
     </message>

@@ -4,7 +4,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="+64"/>
+        <location filename="../../app/mainwindow.cpp" line="+66"/>
         <source>Panorama images and QuickTime VR movies (%1);;All files (*)</source>
         <translation>Imagens panorâmicas e filmes QuickTime VR (%1);;Todos os arquivos (*)</translation>
     </message>
@@ -30,7 +30,7 @@
 <context>
     <name>hl::MainWindow</name>
     <message>
-        <location filename="../../app/mainwindow.cpp" line="+109"/>
+        <location filename="../../app/mainwindow.cpp" line="+123"/>
         <source>&amp;Open...</source>
         <translation>&amp;Abrir...</translation>
     </message>
@@ -107,8 +107,8 @@
     <message>
         <location line="+5"/>
         <location line="+90"/>
-        <location line="+117"/>
-        <location filename="../../app/mainwindow_file_ops.cpp" line="+310"/>
+        <location line="+151"/>
+        <location filename="../../app/mainwindow_file_ops.cpp" line="+297"/>
         <location line="+12"/>
         <location line="+10"/>
         <location line="+12"/>
@@ -117,7 +117,7 @@
         <translation>Halvora</translation>
     </message>
     <message>
-        <location line="-171"/>
+        <location line="-205"/>
         <source>Navigation mode</source>
         <translation>Modo de navegação</translation>
     </message>
@@ -147,7 +147,7 @@
         <translation>O arquivo “%1” não existe.</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+152"/>
         <source>Could not load &quot;%1&quot;.
 
 %2</source>
@@ -238,13 +238,13 @@ Excluí-lo permanentemente?</translation>
         <translation>Este arquivo QuickTime VR usa um cabeçalho compactado sem suporte.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+30"/>
         <source>This view needs OpenGL 3.3, which this system does not offer.</source>
         <translation>Esta visualização requer OpenGL 3.3, que não está disponível neste sistema.</translation>
     </message>
     <message>
-        <location line="+41"/>
-        <location line="+286"/>
+        <location line="+19"/>
+        <location line="+293"/>
         <source>Click here to open a panorama...</source>
         <translation>Clique aqui para abrir um panorama...</translation>
     </message>
