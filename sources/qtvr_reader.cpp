@@ -1224,21 +1224,20 @@ QtvrResult QtvrFaceCache::open(const QString& path)
         return QtvrResult::NotReadable;
     MovieInfo info;
     const QtvrResult result = parseMovieFile(file, &info);
+    if (result != QtvrResult::Ok)
+        return result;
     // The six faces of a load are decoded together: a small file claiming large faces is refused
     // before anything is allocated or decoded for it. The panorama is sized from the face width
     // alone, so a face counts as at least as tall as it is wide.
     const qint64 faceWidth = info.pano.faceWidth;
     const qint64 faceHeight = info.pano.faceHeight;
-    if (result == QtvrResult::Ok
-        && exceedsAllocationLimit(faceWidth * std::max(faceWidth, faceHeight), 6))
+    if (exceedsAllocationLimit(faceWidth * std::max(faceWidth, faceHeight), 6))
         return QtvrResult::Damaged;
-    if (result == QtvrResult::Ok) {
-        m_path = path;
-        m_pano = info.pano;
-        m_sampleOffsets = info.sampleOffsets;
-        m_sampleSizes = info.sampleSizes;
-    }
-    return result;
+    m_path = path;
+    m_pano = info.pano;
+    m_sampleOffsets = info.sampleOffsets;
+    m_sampleSizes = info.sampleSizes;
+    return QtvrResult::Ok;
 }
 
 QImage QtvrFaceCache::face(int index)
