@@ -13,11 +13,13 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 configure_and_build "$build" "${options[@]}"
 
-# A private X server, so that widget and OpenGL tests need no display of the caller's.
+# A private X server, so that widget and OpenGL tests need no display of the caller's, and a
+# runtime folder of their own; both go when the script ends.
 display_file=$(mktemp)
+runtime_dir=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$display_file"' EXIT
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$display_file"; rm -rf "$runtime_dir"' EXIT
 for _ in $(seq 100); do
     [ -s "$display_file" ] && break
     sleep 0.1
@@ -25,8 +27,8 @@ done
 export DISPLAY=":$(head -n1 "$display_file")"
 
 # Tests keep their settings, trash and data inside temporary folders of their own.
-export XDG_RUNTIME_DIR=$(mktemp -d)
-chmod 700 "$XDG_RUNTIME_DIR"
+chmod 700 "$runtime_dir"
+export XDG_RUNTIME_DIR="$runtime_dir"
 
 ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs"
 

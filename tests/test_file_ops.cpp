@@ -803,43 +803,60 @@ void TestFileOps::trashEntryNamesAnyFileName()
 void TestFileOps::pathThroughALinkedFolderIsTheFileTheSystemOpens_data()
 {
     // In s: lnk -> real/sub, link.png -> real/p.png, the panoramas p.png, a.png and z.png, and
-    // real/p.png, real/q.png beside the folder real/sub.
+    // real/p.png, real/q.png beside the folder real/sub. An archive adds the folder "latin" + 0xE9,
+    // a name that is not UTF-8, holding p.png and q.png, and photos -> it; its decoy is the folder
+    // that name becomes once decoded, "latin" + U+FFFD, holding another p.png.
     QTest::addColumn<QString>("given");
     QTest::addColumn<bool>("fromCommandLine");
     QTest::addColumn<bool>("besideExists");
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<bool>("decoy");
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("next");
     QTest::addColumn<QString>("nextTitle");
 
     QTest::newRow("dot-dot after a linked folder")
-        << "lnk/../p.png" << false << true << "real/p.png"
+        << "lnk/../p.png" << false << true << false << false << "real/p.png"
         << "p.png (1/2) - Halvora"
         << "real/q.png"
         << "q.png (1/1) - Halvora";
     QTest::newRow("dot-dot after a linked folder, command line")
-        << "lnk/../p.png" << true << true << "real/p.png"
+        << "lnk/../p.png" << true << true << false << false << "real/p.png"
         << "p.png (1/2) - Halvora"
         << "real/q.png"
         << "q.png (1/1) - Halvora";
     QTest::newRow("dot-dot after a linked folder, nothing beside")
-        << "lnk/../p.png" << true << false << "real/p.png"
+        << "lnk/../p.png" << true << false << false << false << "real/p.png"
         << "p.png (1/2) - Halvora"
         << "real/q.png"
         << "q.png (1/1) - Halvora";
     // A linked file is its own folder's entry; the trash takes the link, not its target.
-    QTest::newRow("linked file") << "link.png" << true << true << "link.png"
+    QTest::newRow("linked file") << "link.png" << true << true << false << false << "link.png"
                                  << "link.png (2/4) - Halvora"
                                  << "p.png"
                                  << "p.png (2/3) - Halvora";
-    QTest::newRow("dot-dot without a link") << "real/sub/../p.png" << true << true << "real/p.png"
-                                            << "p.png (1/2) - Halvora"
-                                            << "real/q.png"
-                                            << "q.png (1/1) - Halvora";
-    QTest::newRow("plain relative") << "p.png" << true << true << "p.png"
+    QTest::newRow("dot-dot without a link")
+        << "real/sub/../p.png" << true << true << false << false << "real/p.png"
+        << "p.png (1/2) - Halvora"
+        << "real/q.png"
+        << "q.png (1/1) - Halvora";
+    QTest::newRow("plain relative") << "p.png" << true << true << false << false << "p.png"
                                     << "p.png (3/4) - Halvora"
                                     << "z.png"
                                     << "z.png (3/3) - Halvora";
+    // The linked folder is browsed through its link: its real name has no exact QString.
+    for (const bool decoy : { false, true }) {
+        for (const bool fromCommandLine : { false, true }) {
+            const QByteArray name = QByteArray("link to a Latin-1 folder")
+                + (decoy ? ", decoy beside" : "") + (fromCommandLine ? ", command line" : "");
+            QTest::newRow(name.constData())
+                << "photos/p.png" << fromCommandLine << true << true << decoy << "photos/p.png"
+                << "p.png (1/2) - Halvora"
+                << "photos/q.png"
+                << "q.png (1/1) - Halvora";
+        }
+    }
 }
 
 void TestFileOps::pathThroughALinkedFolderIsTheFileTheSystemOpens()
@@ -847,6 +864,8 @@ void TestFileOps::pathThroughALinkedFolderIsTheFileTheSystemOpens()
     QFETCH(QString, given);
     QFETCH(bool, fromCommandLine);
     QFETCH(bool, besideExists);
+    QFETCH(bool, archive);
+    QFETCH(bool, decoy);
     QFETCH(QString, opened);
     QFETCH(QString, title);
     QFETCH(QString, next);
@@ -862,6 +881,23 @@ void TestFileOps::pathThroughALinkedFolderIsTheFileTheSystemOpens()
     QVERIFY(QFile::link("real/sub", s + "/lnk"));
     QVERIFY(QFile::link(s + "/real/p.png", s + "/link.png"));
     files << "s/link.png";
+    // Made from bytes, and removed from bytes: QDir cannot name the folder to remove it.
+    const QByteArray latin = QFile::encodeName(s) + "/latin\xE9";
+    const auto removeLatin = qScopeGuard([&latin] {
+        for (const char* name : { "/p.png", "/q.png" })
+            ::unlink((latin + name).constData());
+        ::rmdir(latin.constData());
+    });
+    if (archive) {
+        QVERIFY(::mkdir(latin.constData(), 0700) == 0);
+        QVERIFY(::symlink("latin\xE9", QFile::encodeName(s + "/photos").constData()) == 0);
+        QStringList archived { "s/photos/p.png", "s/photos/q.png" };
+        if (decoy)
+            archived << QStringLiteral("s/latin\uFFFD/p.png");
+        for (const QString& file : archived)
+            QVERIFY(!writeImage(file).isEmpty());
+        files << archived;
+    }
     // A link is known by where it points, so that removing its target does not count for it.
     const auto state = [](const QString& path) {
         const QFileInfo info(path);
@@ -897,6 +933,7 @@ void TestFileOps::pathThroughALinkedFolderIsTheFileTheSystemOpens()
     const QFileInfo trashed(trashPath() + "/files/" + gone.fileName());
     QCOMPARE(trashed.isSymLink(), opened == "link.png");
     QCOMPARE(state(trashed.filePath()), before.value(opened));
+    QCOMPARE(trashedFrom(trashPath() + "/info/" + gone.fileName() + ".trashinfo"), openedPath);
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (it.key() != opened)
             QCOMPARE(state(s + "/" + it.key()), it.value());
