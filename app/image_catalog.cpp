@@ -160,6 +160,10 @@ int ImageCatalog::scanDirectory(const QString& directory, double aspectTolerance
     const QFileInfoList entries
         = dir.entryInfoList(nameFilters(), QDir::Files | QDir::Readable, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
+        // A link named like a panorama may lead to a pipe, whose opening waits for a writer, or
+        // to a device that never ends: only regular files are read.
+        if (!entry.isFile())
+            continue;
         const QString path = entry.absoluteFilePath();
         if (isEquirectangular(panoramaSize(path), aspectTolerance))
             m_files.append(path);

@@ -3,6 +3,7 @@
 #include "tests/support/qtvr_writer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -10,6 +11,11 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using hl::ImageCatalog;
 
@@ -55,6 +61,7 @@ private slots:
     void mixedScriptDigitsSortTerminates();
     void scanKeepsOnlyPanoramas();
     void panoramasOverTheMemoryLimitAreListed();
+    void onlyRegularFilesAreOpened();
     void scanSortsNaturally();
     void missingFolder();
     void setCurrentFile_data();
@@ -236,6 +243,54 @@ void TestImageCatalog::panoramasOverTheMemoryLimitAreListed()
     QCOMPARE(count, 2);
     QCOMPARE(entryNames(catalog),
         (QStringList { QStringLiteral("image.jpg"), QStringLiteral("movie.mov") }));
+}
+
+// Links to pipes and devices pass for files by their names, but opening a pipe waits for a writer
+// and a device never ends: the scan must not open them at all.
+void TestImageCatalog::onlyRegularFilesAreOpened()
+{
+    QTemporaryDir temp;
+    QTemporaryDir elsewhere;
+    QVERIFY(temp.isValid() && elsewhere.isValid());
+    const QDir dir(temp.path());
+    const QDir other(elsewhere.path());
+    QVERIFY(writeImage(dir, QStringLiteral("a.jpg"), QSize(64, 32), "JPG"));
+    QVERIFY(writeImage(other, QStringLiteral("target.jpg"), QSize(64, 32), "JPG"));
+    QVERIFY(other.mkdir(QStringLiteral("folder")));
+    const QByteArray pipe = QFile::encodeName(other.filePath(QStringLiteral("pipe")));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+
+    const auto link = [&](const QString& target, const QString& name) {
+        return QFile::link(target, dir.filePath(name));
+    };
+    QVERIFY(link(QFile::decodeName(pipe), QStringLiteral("zz.jpg")));
+    QVERIFY(link(QFile::decodeName(pipe), QStringLiteral("pipe.mov")));
+    QVERIFY(link(QStringLiteral("/dev/zero"), QStringLiteral("zero.png")));
+    QVERIFY(link(QStringLiteral("/dev/urandom"), QStringLiteral("random.qtvr")));
+    QVERIFY(link(other.filePath(QStringLiteral("folder")), QStringLiteral("folder.jpg")));
+    QVERIFY(link(other.filePath(QStringLiteral("target.jpg")), QStringLiteral("linked.jpg")));
+
+    ImageCatalog catalog;
+    int count = -1;
+    QElapsedTimer timer;
+    timer.start();
+    QThread* scan
+        = QThread::create([&] { count = catalog.scanDirectory(temp.path(), kTolerance); });
+    scan->start();
+    const bool returned = scan->wait(10000);
+    // Whatever waits on the pipe is let go, so that a failure does not hang the test.
+    while (!scan->isFinished()) {
+        const int fd = ::open(pipe.constData(), O_RDWR | O_NONBLOCK);
+        QThread::msleep(50);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    delete scan;
+    QVERIFY2(returned, "the scan waited on a pipe");
+    qInfo("The scan took %lld ms", timer.elapsed());
+    QCOMPARE(count, 2);
+    QCOMPARE(entryNames(catalog),
+        (QStringList { QStringLiteral("a.jpg"), QStringLiteral("linked.jpg") }));
 }
 
 void TestImageCatalog::scanSortsNaturally()
