@@ -1323,6 +1323,9 @@ QImage QtvrFaceCache::decodeFace(int index) const
                 return QImage();
             QImageReader reader(&buffer, QByteArray());
             reader.setDecideFormatFromContent(true);
+            // Sizing an SVG document parses all of it; its first bytes name it.
+            if (isVectorFormat(reader.format()))
+                return QImage();
             // The six faces decode at once: a tile image whose header claims more than one face's
             // share of the limit is refused before it is decoded, whatever its few bytes hold.
             const QSize claimed = reader.size();

@@ -62,6 +62,7 @@ private slots:
     void scanKeepsOnlyPanoramas();
     void panoramasOverTheMemoryLimitAreListed();
     void onlyRegularFilesAreOpened();
+    void vectorImagesAreNotListed();
     void scanSortsNaturally();
     void missingFolder();
     void setCurrentFile_data();
@@ -291,6 +292,34 @@ void TestImageCatalog::onlyRegularFilesAreOpened()
     QCOMPARE(count, 2);
     QCOMPARE(entryNames(catalog),
         (QStringList { QStringLiteral("a.jpg"), QStringLiteral("linked.jpg") }));
+}
+
+// Vector documents have no header to stop at: sizing one parses all of it. Whatever the name,
+// a document the image reader takes for SVG is no panorama.
+void TestImageCatalog::vectorImagesAreNotListed()
+{
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    QVERIFY2(formats.contains("svg") && formats.contains("svgz"), "Qt's SVG plugin is missing");
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QDir dir(temp.path());
+    QVERIFY(writeImage(dir, QStringLiteral("a.jpg"), QSize(64, 32), "JPG"));
+    const QByteArray svg = hl::test::svgClaiming(QSize(400, 200));
+    const QByteArray svgz = hl::test::gzipped(svg);
+    QVERIFY(!svgz.isEmpty());
+    QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("vector.svg")), svg));
+    QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("VECTOR2.SVG")), svg));
+    QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("packed.svgz")), svgz));
+    QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("disguised.png")), svg));
+    QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("packed.jpg")), svgz));
+    // The reader does size them: only the catalog leaves them out.
+    QCOMPARE(QImageReader(dir.filePath(QStringLiteral("vector.svg"))).size(), QSize(400, 200));
+    QCOMPARE(QImageReader(dir.filePath(QStringLiteral("disguised.png"))).size(), QSize(400, 200));
+
+    ImageCatalog catalog;
+    QCOMPARE(catalog.scanDirectory(temp.path(), kTolerance), 1);
+    QCOMPARE(entryNames(catalog), QStringList { QStringLiteral("a.jpg") });
 }
 
 void TestImageCatalog::scanSortsNaturally()
