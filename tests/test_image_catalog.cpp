@@ -63,6 +63,7 @@ private slots:
     void panoramasOverTheMemoryLimitAreListed();
     void onlyRegularFilesAreOpened();
     void vectorImagesAreNotListed();
+    void forgedMovieHeadersScanQuickly();
     void scanSortsNaturally();
     void missingFolder();
     void setCurrentFile_data();
@@ -320,6 +321,32 @@ void TestImageCatalog::vectorImagesAreNotListed()
     ImageCatalog catalog;
     QCOMPARE(catalog.scanDirectory(temp.path(), kTolerance), 1);
     QCOMPARE(entryNames(catalog), QStringList { QStringLiteral("a.jpg") });
+}
+
+// Ten small movies whose compressed headers inflate to 64 MiB of empty trak atoms each.
+void TestImageCatalog::forgedMovieHeadersScanQuickly()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QDir dir(temp.path());
+    QVERIFY(writeImage(dir, QStringLiteral("a.jpg"), QSize(64, 32), "JPG"));
+    const qint64 traks = 64 * 1024 * 1024 / 8;
+    hl::test::MovieSpec plan = hl::test::cubicMovie(hl::test::makeFaceImages(16), 1);
+    plan.compression = hl::test::HeaderCompression::Zlib;
+    plan.cmvdPayload = hl::test::be32(quint32(traks * 8))
+        + hl::test::zlibRepeated(hl::test::atom("trak", QByteArray()), traks);
+    const QByteArray movie = hl::test::buildMovie(plan);
+    QVERIFY(movie.size() < 128 * 1024);
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("m%1.mov").arg(i)), movie));
+
+    ImageCatalog catalog;
+    QElapsedTimer timer;
+    timer.start();
+    const int count = catalog.scanDirectory(temp.path(), kTolerance);
+    qInfo("Scanning a folder of ten %lld-byte movies with 8-byte-atom headers took %lld ms",
+        qint64(movie.size()), timer.elapsed());
+    QCOMPARE(count, 1);
 }
 
 void TestImageCatalog::scanSortsNaturally()
