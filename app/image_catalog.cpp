@@ -1,6 +1,7 @@
 #include "app/image_catalog.h"
 
 #include "model/tile_grid.h"
+#include "sources/image_formats.h"
 #include "sources/qtvr_reader.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ void sortNaturally(QStringList& files)
 QStringList nameFilters()
 {
     QStringList filters;
-    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    const QList<QByteArray> formats = panoramaImageFormats();
     for (const QByteArray& format : formats) {
         const QString name = QString::fromLatin1(format).toLower();
         filters << QStringLiteral("*.") + name << QStringLiteral("*.") + name.toUpper();
@@ -143,6 +144,8 @@ QSize panoramaSize(const QString& path)
     // The suffix picks the decoder before the content does; only the header is read.
     QImageReader reader(path, QByteArray());
     reader.setDecideFormatFromContent(false);
+    if (isVectorFormat(reader.format()))
+        return QSize();
     return reader.size();
 }
 
@@ -160,6 +163,10 @@ int ImageCatalog::scanDirectory(const QString& directory, double aspectTolerance
     const QFileInfoList entries
         = dir.entryInfoList(nameFilters(), QDir::Files | QDir::Readable, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
+        // A link named like a panorama may lead to a pipe, whose opening waits for a writer, or
+        // to a device that never ends: only regular files are read.
+        if (!entry.isFile())
+            continue;
         const QString path = entry.absoluteFilePath();
         if (isEquirectangular(panoramaSize(path), aspectTolerance))
             m_files.append(path);

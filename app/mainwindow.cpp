@@ -3,6 +3,7 @@
 #include "app/goto_position_dialog.h"
 #include "app/resolved_path.h"
 #include "app/settings_dialog.h"
+#include "sources/image_formats.h"
 #include "view/panorama_widget.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -58,7 +58,7 @@ QString angleText(double degrees)
 QString openDialogFilter()
 {
     QStringList patterns;
-    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    const QList<QByteArray> formats = panoramaImageFormats();
     for (const QByteArray& format : formats)
         patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
     patterns << QStringLiteral("*.mov") << QStringLiteral("*.qtvr") << QStringLiteral("*.qt");

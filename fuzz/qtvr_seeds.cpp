@@ -64,9 +64,9 @@ int main(int argc, char** argv)
     seeds.append({ QStringLiteral("cylinder"), cubicMovie(faces, 1, cylinder) });
 
     // Compressed headers that state less or more than they inflate to, one that inflates far past
-    // what it states, faces too large for the allocation limit together, tile images whose
-    // headers claim more than their share of it (SVG ones up to the largest int), and a preview
-    // track.
+    // what it states, one of too many atoms, faces too large for the allocation limit together,
+    // tile images whose headers claim more than their share of it (SVG ones up to the largest
+    // int), and a preview track.
     const QByteArray plain = movieHeaderAtom(buildMovie(cubicMovie(faces, 1)));
     const QByteArray stream = qCompress(plain, 9).mid(4);
     plan = cubicMovie(faces, 1);
@@ -77,6 +77,11 @@ int main(int argc, char** argv)
     seeds.append({ QStringLiteral("zlib-states-more"), plan });
     plan.cmvdPayload = be32(1000) + zlibZeros(4 * 1024 * 1024);
     seeds.append({ QStringLiteral("zlib-inflates-past"), plan });
+    // A compressed header of a few hundred bytes that inflates to just more atoms than the bound.
+    plan = cubicMovie(faces, 1);
+    plan.compression = HeaderCompression::Zlib;
+    plan.fillerAtoms = 100000;
+    seeds.append({ QStringLiteral("zlib-many-atoms"), plan });
     plan = cubicMovie(faces, 1);
     plan.tracks[1].sampleSize = QSize(16384, 16384);
     seeds.append({ QStringLiteral("faces-over-limit"), plan });

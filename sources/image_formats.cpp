@@ -81,6 +81,19 @@ bool exceedsAllocationLimit(qint64 pixels, int images)
     return pixels > limitMb * 1024 * 1024 / bytesPerPixel;
 }
 
+bool isVectorFormat(const QByteArray& format)
+{
+    const QByteArray name = format.toLower();
+    return name == "svg" || name == "svgz";
+}
+
+QList<QByteArray> panoramaImageFormats()
+{
+    QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    formats.removeIf(isVectorFormat);
+    return formats;
+}
+
 TileDecodeMode tileDecodeModeFor(const QString& path)
 {
     if (hasMovieExtension(path) && readQtvrPano(path, nullptr) == QtvrResult::Ok)

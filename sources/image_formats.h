@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -15,6 +17,16 @@ enum class TileDecodeMode : int {
 };
 
 TileDecodeMode tileDecodeModeFor(const QString& path);
+
+// Whether an image reader's format (QImageReader::format(), which reads only the first bytes) is
+// a vector document, SVG or SVGZ. Such a document is no equirectangular picture, and it has no
+// header to stop at: sizing it parses all of it. The catalog, the view and the face cache refuse
+// it before they ask for a size.
+bool isVectorFormat(const QByteArray& format);
+
+// The image reader's formats that panoramas come in: all it supports but the vector ones. Used
+// for the folder's name filters and the open dialog's.
+QList<QByteArray> panoramaImageFormats();
 
 // Whether `images` 32-bit images of `pixels` pixels each together exceed the image reader's
 // allocation limit; never when no limit is set. Tiles are read one clip at a time and the six

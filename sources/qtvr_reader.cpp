@@ -46,6 +46,9 @@ constexpr quint32 fourCc(const char (&code)[5])
 // Bounds a movie header read from the file and one inflated from a compressed header alike.
 constexpr qint64 kMaxMovieHeader = 0x4000000;
 constexpr qint64 kMaxPanoSample = 1024 * 1024;
+// Real movie headers hold some hundreds of atoms. A forged one of millions, each level walked
+// again for every track, would cost the folder scan seconds on the GUI thread.
+constexpr int kMaxHeaderAtoms = 100000;
 
 struct Atom
 {
@@ -109,6 +112,9 @@ bool parseAtoms(const QByteArray& buffer, int start, int end, QList<Atom>* atoms
         if (size32 != 0 && (size < quint64(headerSize) || size > quint64(remaining)))
             return false;
         atoms->append(Atom { readU32(buffer, pos + 4), pos, int(size), headerSize });
+        // One atom past the bound ends the level: no list grows to the millions.
+        if (atoms->size() > kMaxHeaderAtoms)
+            return false;
         pos += int(size);
     }
     return true;
@@ -442,6 +448,33 @@ bool inflateBounded(const uchar* data, qsizetype length, qsizetype statedSize, Q
     return true;
 }
 
+// Whether the movie header holds at most kMaxHeaderAtoms atoms in the levels that the reader
+// walks: the header's children and those of every atom of a container type, at any depth. Every
+// later walk of the header then stays within that many atoms per pass.
+bool withinAtomBound(const QByteArray& header)
+{
+    static const quint32 kContainers[] = { fourCc("trak"), fourCc("mdia"), fourCc("minf"),
+        fourCc("stbl"), fourCc("tref"), fourCc("cmov") };
+    qsizetype count = 0;
+    // A list of ranges in place of recursion: the nesting can be as deep as the atoms are many.
+    QList<std::pair<int, int>> pending { { childrenStart(header), int(header.size()) } };
+    while (!pending.isEmpty()) {
+        const auto [start, end] = pending.takeLast();
+        QList<Atom> atoms;
+        // A level that fails part-way counts with the atoms read before the fault.
+        parseAtoms(header, start, end, &atoms);
+        count += atoms.size();
+        if (count > kMaxHeaderAtoms)
+            return false;
+        for (const Atom& atom : std::as_const(atoms)) {
+            if (std::find(std::begin(kContainers), std::end(kContainers), atom.type)
+                != std::end(kContainers))
+                pending.append({ payloadStart(atom), atom.offset + atom.size });
+        }
+    }
+    return true;
+}
+
 // Replaces a compressed movie header by its decompressed form.
 QtvrResult decompressHeader(QByteArray* buffer, const QList<Atom>& children)
 {
@@ -537,14 +570,17 @@ QtvrResult parseMovieFile(QFile& file, MovieInfo* info)
         return QtvrResult::Damaged;
 
     QList<Atom> children;
-    if (!parseAtoms(buffer, childrenStart(buffer), buffer.size(), &children) || children.isEmpty())
+    if (!withinAtomBound(buffer)
+        || !parseAtoms(buffer, childrenStart(buffer), buffer.size(), &children)
+        || children.isEmpty())
         return QtvrResult::Damaged;
     if (!firstOfType(children, fourCc("mvhd"))) {
         result = decompressHeader(&buffer, children);
         if (result != QtvrResult::Ok)
             return result;
         children.clear();
-        if (!parseAtoms(buffer, childrenStart(buffer), buffer.size(), &children))
+        if (!withinAtomBound(buffer)
+            || !parseAtoms(buffer, childrenStart(buffer), buffer.size(), &children))
             return QtvrResult::Damaged;
     }
 
@@ -1323,6 +1359,9 @@ QImage QtvrFaceCache::decodeFace(int index) const
                 return QImage();
             QImageReader reader(&buffer, QByteArray());
             reader.setDecideFormatFromContent(true);
+            // Sizing an SVG document parses all of it; its first bytes name it.
+            if (isVectorFormat(reader.format()))
+                return QImage();
             // The six faces decode at once: a tile image whose header claims more than one face's
             // share of the limit is refused before it is decoded, whatever its few bytes hold.
             const QSize claimed = reader.size();

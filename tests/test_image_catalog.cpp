@@ -3,6 +3,7 @@
 #include "tests/support/qtvr_writer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -10,6 +11,11 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using hl::ImageCatalog;
 
@@ -55,6 +61,9 @@ private slots:
     void mixedScriptDigitsSortTerminates();
     void scanKeepsOnlyPanoramas();
     void panoramasOverTheMemoryLimitAreListed();
+    void onlyRegularFilesAreOpened();
+    void vectorImagesAreNotListed();
+    void forgedMovieHeadersScanQuickly();
     void scanSortsNaturally();
     void missingFolder();
     void setCurrentFile_data();
@@ -236,6 +245,108 @@ void TestImageCatalog::panoramasOverTheMemoryLimitAreListed()
     QCOMPARE(count, 2);
     QCOMPARE(entryNames(catalog),
         (QStringList { QStringLiteral("image.jpg"), QStringLiteral("movie.mov") }));
+}
+
+// Links to pipes and devices pass for files by their names, but opening a pipe waits for a writer
+// and a device never ends: the scan must not open them at all.
+void TestImageCatalog::onlyRegularFilesAreOpened()
+{
+    QTemporaryDir temp;
+    QTemporaryDir elsewhere;
+    QVERIFY(temp.isValid() && elsewhere.isValid());
+    const QDir dir(temp.path());
+    const QDir other(elsewhere.path());
+    QVERIFY(writeImage(dir, QStringLiteral("a.jpg"), QSize(64, 32), "JPG"));
+    QVERIFY(writeImage(other, QStringLiteral("target.jpg"), QSize(64, 32), "JPG"));
+    QVERIFY(other.mkdir(QStringLiteral("folder")));
+    const QByteArray pipe = QFile::encodeName(other.filePath(QStringLiteral("pipe")));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+
+    const auto link = [&](const QString& target, const QString& name) {
+        return QFile::link(target, dir.filePath(name));
+    };
+    QVERIFY(link(QFile::decodeName(pipe), QStringLiteral("zz.jpg")));
+    QVERIFY(link(QFile::decodeName(pipe), QStringLiteral("pipe.mov")));
+    QVERIFY(link(QStringLiteral("/dev/zero"), QStringLiteral("zero.png")));
+    QVERIFY(link(QStringLiteral("/dev/urandom"), QStringLiteral("random.qtvr")));
+    QVERIFY(link(other.filePath(QStringLiteral("folder")), QStringLiteral("folder.jpg")));
+    QVERIFY(link(other.filePath(QStringLiteral("target.jpg")), QStringLiteral("linked.jpg")));
+
+    ImageCatalog catalog;
+    int count = -1;
+    QElapsedTimer timer;
+    timer.start();
+    QThread* scan
+        = QThread::create([&] { count = catalog.scanDirectory(temp.path(), kTolerance); });
+    scan->start();
+    const bool returned = scan->wait(10000);
+    // Whatever waits on the pipe is let go, so that a failure does not hang the test.
+    while (!scan->isFinished()) {
+        const int fd = ::open(pipe.constData(), O_RDWR | O_NONBLOCK);
+        QThread::msleep(50);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    delete scan;
+    QVERIFY2(returned, "the scan waited on a pipe");
+    qInfo("The scan took %lld ms", timer.elapsed());
+    QCOMPARE(count, 2);
+    QCOMPARE(entryNames(catalog),
+        (QStringList { QStringLiteral("a.jpg"), QStringLiteral("linked.jpg") }));
+}
+
+// Vector documents have no header to stop at: sizing one parses all of it. Whatever the name,
+// a document the image reader takes for SVG is no panorama.
+void TestImageCatalog::vectorImagesAreNotListed()
+{
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    QVERIFY2(formats.contains("svg") && formats.contains("svgz"), "Qt's SVG plugin is missing");
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QDir dir(temp.path());
+    QVERIFY(writeImage(dir, QStringLiteral("a.jpg"), QSize(64, 32), "JPG"));
+    const QByteArray svg = hl::test::svgClaiming(QSize(400, 200));
+    const QByteArray svgz = hl::test::gzipped(svg);
+    QVERIFY(!svgz.isEmpty());
+    QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("vector.svg")), svg));
+    QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("VECTOR2.SVG")), svg));
+    QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("packed.svgz")), svgz));
+    QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("disguised.png")), svg));
+    QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("packed.jpg")), svgz));
+    // The reader does size them: only the catalog leaves them out.
+    QCOMPARE(QImageReader(dir.filePath(QStringLiteral("vector.svg"))).size(), QSize(400, 200));
+    QCOMPARE(QImageReader(dir.filePath(QStringLiteral("disguised.png"))).size(), QSize(400, 200));
+
+    ImageCatalog catalog;
+    QCOMPARE(catalog.scanDirectory(temp.path(), kTolerance), 1);
+    QCOMPARE(entryNames(catalog), QStringList { QStringLiteral("a.jpg") });
+}
+
+// Ten small movies whose compressed headers inflate to 64 MiB of empty trak atoms each.
+void TestImageCatalog::forgedMovieHeadersScanQuickly()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QDir dir(temp.path());
+    QVERIFY(writeImage(dir, QStringLiteral("a.jpg"), QSize(64, 32), "JPG"));
+    const qint64 traks = 64 * 1024 * 1024 / 8;
+    hl::test::MovieSpec plan = hl::test::cubicMovie(hl::test::makeFaceImages(16), 1);
+    plan.compression = hl::test::HeaderCompression::Zlib;
+    plan.cmvdPayload = hl::test::be32(quint32(traks * 8))
+        + hl::test::zlibRepeated(hl::test::atom("trak", QByteArray()), traks);
+    const QByteArray movie = hl::test::buildMovie(plan);
+    QVERIFY(movie.size() < 128 * 1024);
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(hl::test::writeFile(dir.filePath(QStringLiteral("m%1.mov").arg(i)), movie));
+
+    ImageCatalog catalog;
+    QElapsedTimer timer;
+    timer.start();
+    const int count = catalog.scanDirectory(temp.path(), kTolerance);
+    qInfo("Scanning a folder of ten %lld-byte movies with 8-byte-atom headers took %lld ms",
+        qint64(movie.size()), timer.elapsed());
+    QCOMPARE(count, 1);
 }
 
 void TestImageCatalog::scanSortsNaturally()

@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -729,6 +730,9 @@ void TestMainWindow::openDialogStartsInLastFolder()
     QVERIFY(filter.contains(QLatin1String(" *.mov *.qtvr *.qt)")));
     QVERIFY(filter.endsWith(QLatin1String("All files (*)")));
     QCOMPARE(filter.count(QLatin1String("*.png ")), 1);
+    // Vector documents are no panoramas, though the image reader knows them.
+    QVERIFY(QImageReader::supportedImageFormats().contains("svg"));
+    QVERIFY2(!filter.contains(QLatin1String("*.svg")), qPrintable(filter));
     QCOMPARE(window->windowTitle(), QStringLiteral("img10.png (4/4) - Halvora"));
 }
 

@@ -213,6 +213,13 @@ void TestPanoramaLoading::unsizableFileChangesNothing_data()
     QTest::newRow("missing") << "" << QByteArray() << notAnImage.arg("missing.tif");
     QTest::newRow("movie, not readable")
         << "junk.mov" << QByteArray(300, 'x') << notAnImage.arg("junk.mov");
+    // A vector document is no equirectangular picture, and sizing one parses all of it.
+    const QByteArray svg = hl::test::svgClaiming(QSize(400, 200));
+    QTest::newRow("SVG") << "vector.svg" << svg << notAnImage.arg("vector.svg");
+    QTest::newRow("SVGZ") << "vector.svgz" << hl::test::gzipped(svg)
+                          << notAnImage.arg("vector.svgz");
+    QTest::newRow("SVG named as PNG") << "vector.png" << svg << notAnImage.arg("vector.png");
+    QTest::newRow("SVG named as movie") << "vector.mov" << svg << notAnImage.arg("vector.mov");
 
     hl::test::MovieSpec damaged = hl::test::cubicMovie(faces(), 1);
     damaged.tracks[1].samples.removeLast();

@@ -469,12 +469,14 @@ void TestQtvrFaces::tileImageShareOfLimit_data()
     QTest::newRow("837 x 837, 16 MiB") << false << 16 << 837 << false;
     QTest::newRow("836 x 836, 16 MiB") << false << 16 << 836 << true;
     QTest::newRow("1000 x 1000, no limit") << false << 0 << 1000 << true;
-    // A tile's format comes from its content, whatever codec the track names, and an SVG
-    // document's header can claim the largest int a side.
+    // A tile's format comes from its content, whatever codec the track names. An SVG document
+    // is refused as soon as its first bytes name it, whatever size it claims: sizing one parses
+    // all of it.
     QTest::newRow("SVG claiming 2147483647, 4096 MiB") << true << 4096 << 2147483647 << false;
     QTest::newRow("SVG claiming 2147483647, 256 MiB") << true << 256 << 2147483647 << false;
     QTest::newRow("SVG claiming 46341, 4096 MiB") << true << 4096 << 46341 << false;
-    QTest::newRow("SVG of the tile size, 256 MiB") << true << 256 << 16 << true;
+    QTest::newRow("SVG of the tile size, 256 MiB") << true << 256 << 16 << false;
+    QTest::newRow("SVG of the tile size, no limit") << true << 0 << 16 << false;
 }
 
 // Tile images of 16 x 16 pixels whose headers claim a larger size: the six faces decode in

@@ -126,6 +126,8 @@ private slots:
     void compressedHeaderBound_data();
     void compressedHeaderBound();
     void inflationPastStatedSize();
+    void atomCountBound_data();
+    void atomCountBound();
     void faceMemoryBudget_data();
     void imageTrackByIndex_data();
     void imageTrackByIndex();
@@ -587,6 +589,54 @@ void TestQtvrReader::inflationPastStatedSize()
     qInfo("Peak resident memory grew by %lld KiB", growth);
     QCOMPARE(result, QtvrResult::Damaged);
     QVERIFY2(growth < 16 * 1024, qPrintable(QString::number(growth)));
+}
+
+void TestQtvrReader::atomCountBound_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<QtvrResult>("expected");
+
+    // The cubic movie's own header holds a few dozen atoms; empty free atoms fill it up to just
+    // under 100,000 or to just over.
+    for (const bool compressed : { false, true }) {
+        for (const int filler : { 99900, 100000 }) {
+            MovieSpec plan = cubic();
+            if (compressed)
+                plan.compression = HeaderCompression::Zlib;
+            plan.fillerAtoms = filler;
+            QTest::addRow("%s header, %d filler atoms", compressed ? "compressed" : "plain", filler)
+                << buildMovie(plan) << (filler < 100000 ? QtvrResult::Ok : QtvrResult::Damaged);
+        }
+    }
+
+    // The atoms count in all levels together, not one level at a time.
+    const QByteArray header = movieHeaderAtom(buildMovie(cubic()));
+    for (const int perTrack : { 33000, 34000 }) {
+        QByteArray tracks;
+        for (int i = 0; i < 3; ++i)
+            tracks += atom("trak", atom("mdia", atom("free", QByteArray()).repeated(perTrack)));
+        const QByteArray nested = atom("moov", header.mid(8) + tracks);
+        QTest::addRow("three more tracks of %d atoms each", perTrack)
+            << compressedMovie(be32(quint32(nested.size())) + qCompress(nested, 9).mid(4))
+            << (perTrack < 34000 ? QtvrResult::Ok : QtvrResult::Damaged);
+    }
+
+    // A 98 KB movie whose header inflates to 64 MiB of nothing but empty trak atoms.
+    const qint64 traks = 64 * 1024 * 1024 / 8;
+    QTest::newRow("64 MiB of empty trak atoms")
+        << compressedMovie(be32(quint32(traks * 8)) + zlibRepeated(atom("trak", {}), traks))
+        << QtvrResult::Damaged;
+}
+
+void TestQtvrReader::atomCountBound()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(QtvrResult, expected);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    QtvrPano pano;
+    QCOMPARE(hl::readQtvrPano(write(movie), &pano), expected);
+    if (expected == QtvrResult::Ok)
+        QCOMPARE(pano.faceWidth, 32);
 }
 
 void TestQtvrReader::faceMemoryBudget_data()

@@ -148,7 +148,8 @@ void PanoramaWidget::openPanorama(const QString& path, bool resetView)
     if (result != QtvrResult::Ok) {
         QImageReader reader(path, QByteArray());
         reader.setDecideFormatFromContent(false);
-        size = reader.size();
+        if (!isVectorFormat(reader.format()))
+            size = reader.size();
     }
 
     const int tileSide = std::min(std::max(m_maxTextureSize, 256), 2048);

@@ -248,6 +248,10 @@ QByteArray movieHeaderChildren(const MovieSpec& plan, quint64 mediaStart, bool p
         for (const QByteArray& bytes : track.samples)
             offset += quint64(bytes.size());
     }
+    const QByteArray filler = atom("free", QByteArray());
+    children.reserve(children.size() + qsizetype(plan.fillerAtoms) * filler.size());
+    for (int i = 0; i < plan.fillerAtoms; ++i)
+        children += filler;
     if (padding && plan.moovPadding >= 8)
         children += atom("free", zeros(plan.moovPadding - 8));
     return children;
@@ -298,19 +302,29 @@ int mediaHeaderSize(AtomSize size)
 
 QByteArray zlibZeros(qint64 count)
 {
+    return zlibRepeated(QByteArray(1, '\0'), count);
+}
+
+QByteArray zlibRepeated(const QByteArray& unit, qint64 count)
+{
+    if (unit.isEmpty())
+        return QByteArray();
     z_stream stream {};
     if (deflateInit(&stream, 9) != Z_OK)
         return QByteArray();
-    static const unsigned char kZeros[64 * 1024] = {};
+    // Whole copies of the unit, about 64 KiB of them, fed again and again.
+    const qint64 perPiece = std::max<qint64>(1, 64 * 1024 / unit.size());
+    const QByteArray piece = unit.repeated(qsizetype(perPiece));
+    qint64 bytes = count * unit.size();
     QByteArray out;
     unsigned char chunk[16 * 1024];
     int status = Z_OK;
     while (status == Z_OK || status == Z_BUF_ERROR) {
-        const qint64 piece = std::min<qint64>(count, sizeof kZeros);
-        count -= piece;
-        stream.next_in = const_cast<unsigned char*>(kZeros);
-        stream.avail_in = uInt(piece);
-        const int flush = count == 0 ? Z_FINISH : Z_NO_FLUSH;
+        const qint64 length = std::min<qint64>(bytes, piece.size());
+        bytes -= length;
+        stream.next_in = reinterpret_cast<unsigned char*>(const_cast<char*>(piece.constData()));
+        stream.avail_in = uInt(length);
+        const int flush = bytes == 0 ? Z_FINISH : Z_NO_FLUSH;
         do {
             stream.next_out = chunk;
             stream.avail_out = sizeof chunk;
@@ -330,6 +344,23 @@ QByteArray svgClaiming(QSize size)
         .arg(size.width())
         .arg(size.height())
         .toUtf8();
+}
+
+QByteArray gzipped(const QByteArray& bytes)
+{
+    z_stream stream {};
+    // Window bits 15 + 16: a gzip header and trailer around the deflate stream.
+    if (deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))) + 32, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<unsigned char*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
 }
 
 QByteArray withClaimedJpegSize(const QByteArray& jpeg, QSize size)

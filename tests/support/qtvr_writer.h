@@ -77,6 +77,7 @@ struct MovieSpec
     bool cmvd = true;
     std::optional<QByteArray> cmvdPayload; // forged compressed data
     int moovPadding = 0; // size of a free atom appended inside the movie header (0: none)
+    int fillerAtoms = 0; // empty free atoms after the tracks, inside a compressed header too
     int truncateBy = 0; // bytes cut from the end of the file
 };
 
@@ -92,6 +93,8 @@ QByteArray withClaimedJpegSize(const QByteArray& jpeg, QSize size);
 // An SVG document of a 16 x 16 red square whose width and height claim the given size: a tile
 // image of another format than its track's codec names, which the image reader still decodes.
 QByteArray svgClaiming(QSize size);
+// The bytes as a gzip file, the form of an .svgz document.
+QByteArray gzipped(const QByteArray& bytes);
 
 // A cubic movie: track 1 is the panorama (one sample, imgt reference to track 2), track 2 the
 // JPEG image track whose sample description gives the tile size.
@@ -101,6 +104,8 @@ MovieSpec cubicMovie(const std::array<QImage, 6>& faces, int tilesPerSide,
 // A zlib stream (no size prefix) that inflates to count zero bytes, made a piece at a time, so
 // that a stream of hundreds of megabytes costs only its compressed size.
 QByteArray zlibZeros(qint64 count);
+// Likewise, a zlib stream that inflates to count copies of unit.
+QByteArray zlibRepeated(const QByteArray& unit, qint64 count);
 
 QByteArray buildMovie(const MovieSpec& plan);
 // The movie header of a file whose top-level atoms all have 32-bit sizes (empty when none).
