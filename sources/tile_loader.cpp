@@ -195,6 +195,8 @@ void TileLoader::start(const QString& path, const TileGrid& grid, const QtvrPano
     const int generation = m_generation.fetchAndAddOrdered(1) + 1;
     m_path = path;
     m_grid = grid;
+    if (m_faceCache)
+        m_faceCache->abandon();
     m_faceCache.reset();
     m_pool.clear();
     {
@@ -249,6 +251,9 @@ void TileLoader::cancel()
     m_remaining = 0;
     m_total = 0;
     m_failed = 0;
+    // The cache stays until the next start, but its faces stop decoding now.
+    if (m_faceCache)
+        m_faceCache->abandon();
     m_pool.clear();
     QMutexLocker locker(&m_mutex);
     m_deliverySlots = kDeliverySlots;
