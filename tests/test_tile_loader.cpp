@@ -158,6 +158,7 @@ private slots:
     void secondStartDropsFirstLoad();
     void destroyWhileJobsRun_data();
     void destroyWhileJobsRun();
+    void oneWholeImageReadAtATime();
     void tileImagesFarOverTheirSlot();
     void longFaceDecodeLeft_data();
     void longFaceDecodeLeft();
@@ -692,6 +693,69 @@ void TestTileLoader::destroyWhileJobsRun()
     // Results queued before the destruction went with the loader; delivering them would touch
     // freed memory, which the sanitized build reports.
     QTest::qWait(100);
+}
+
+// Restarted several times at once over whole-image files, the loader reads one at a time: the
+// reads of loads left before they began never happen. Each read holds its file open, which is
+// how the test counts them.
+void TestTileLoader::oneWholeImageReadAtATime()
+{
+    const QString left = writeImage(m_dir, "restart-0.png", makeDetailImage(4096, 2048, 21));
+    QStringList paths { left };
+    for (int i = 1; i < 4; ++i) {
+        paths.append(m_dir.filePath(QStringLiteral("restart-%1.png").arg(i)));
+        QVERIFY(QFile::copy(left, paths.last()));
+    }
+    const QImage last = makeDetailImage(4096, 2048, 22);
+    paths.append(writeImage(m_dir, "restart-4.png", last));
+    QVERIFY(!paths.last().isEmpty());
+    const TileGrid grid(4096, 2048, 1024);
+    QCOMPARE(hl::tileDecodeModeFor(paths.last()), TileDecodeMode::WholeImage);
+
+    const auto openReads = [&paths] {
+        int open = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        const auto entries
+            = fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& fd : entries) {
+            if (paths.contains(fd.symLinkTarget()))
+                ++open;
+        }
+        return open;
+    };
+    Load load;
+    int most = 0;
+    QElapsedTimer timer;
+    // Each restart comes once the previous load's read has begun, or after 100 ms without one,
+    // as when the user pages through a folder.
+    for (const QString& path : std::as_const(paths)) {
+        const int before = openReads();
+        load.start(path, grid);
+        timer.start();
+        while (timer.elapsed() < 100) {
+            const int open = openReads();
+            most = std::max(most, open);
+            if (open > before)
+                break;
+            QThread::usleep(200);
+        }
+    }
+    timer.start();
+    while (load.finished.isEmpty() && timer.elapsed() < kTimeoutMs) {
+        most = std::max(most, openReads());
+        QCoreApplication::processEvents();
+        QThread::usleep(200);
+    }
+    qInfo("at most %d whole reads at once over %d restarts", most, int(paths.size()));
+    QCOMPARE(most, 1);
+    QTest::qWait(300);
+    QCOMPARE(load.finished.count(), 1);
+    QCOMPARE(load.error(), QString());
+    QCOMPARE(load.ready.count(), grid.columns * grid.rows);
+    for (int i = 0; i < load.ready.count(); ++i) {
+        QCOMPARE(load.image(i),
+            last.copy(tileRect(grid, load.index(i))).convertToFormat(QImage::Format_RGBA8888));
+    }
 }
 
 namespace {
