@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -173,6 +174,66 @@ void benchFile(const char* label, const QString& path, int width, int height)
         medianOf(baseline, &Sample::peakMiB));
 }
 
+// Five starts 150 ms apart, each on its own copy of the file, as when paging through a folder:
+// the peak of the whole run until the last load has finished.
+Sample measureRestarts(const QStringList& paths, const hl::TileGrid& grid)
+{
+    resetPeakResident();
+    Sample sample;
+    hl::TileLoader loader;
+    QEventLoop loop;
+    QElapsedTimer timer;
+    int tiles = 0;
+    QObject::connect(
+        &loader, &hl::TileLoader::tileReady, &loop, [&](int, const QImage&) { ++tiles; });
+    QObject::connect(&loader, &hl::TileLoader::finished, &loop, [&](int, const QString&) {
+        sample.wallMs = timer.nsecsElapsed() / 1e6;
+        loop.quit();
+    });
+    timer.start();
+    for (int i = 0; i < paths.size(); ++i) {
+        if (i > 0) {
+            QElapsedTimer pause;
+            pause.start();
+            while (pause.elapsed() < 150)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        tiles = 0;
+        loader.start(paths.at(i), grid, hl::QtvrPano());
+    }
+    loop.exec();
+    sample.peakMiB = peakResidentMiB();
+    if (tiles != grid.columns * grid.rows)
+        std::fprintf(stderr, "restarted load delivered %d tiles\n", tiles);
+    return sample;
+}
+
+void benchRestarts(const char* label, const QString& path, int width, int height)
+{
+    QStringList paths { path };
+    for (int i = 1; i < 5; ++i) {
+        paths.append(path + QStringLiteral(".%1.jpg").arg(i));
+        QFile::remove(paths.last());
+        if (!QFile::copy(path, paths.last()))
+            return;
+    }
+    const hl::TileGrid grid(width, height, kTileSide);
+    std::vector<Sample> once;
+    std::vector<Sample> restarted;
+    for (int run = 0; run < kRuns; ++run) {
+        once.push_back(measureLoader(path, grid));
+        restarted.push_back(measureRestarts(paths, grid));
+    }
+    std::printf("%s %dx%d, five starts 150 ms apart on copies of the file\n", label, width, height);
+    std::printf("  %-26s %15s %15s %7s\n", "figure (median)", "restarts", "one load", "ratio");
+    printRow("first start to finished", medianOf(restarted, &Sample::wallMs), "ms",
+        medianOf(once, &Sample::wallMs));
+    printRow("peak resident memory", medianOf(restarted, &Sample::peakMiB), "MiB",
+        medianOf(once, &Sample::peakMiB));
+    for (int i = 1; i < paths.size(); ++i)
+        QFile::remove(paths.at(i));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -205,5 +266,6 @@ int main(int argc, char** argv)
     benchFile("JPEG q90", jpeg, 16384, 8192);
     benchFile("progressive JPEG q90", progressive, 16384, 8192);
     benchFile("PNG", png, 8192, 4096);
+    benchRestarts("progressive JPEG q90", progressive, 16384, 8192);
     return 0;
 }

@@ -1246,6 +1246,13 @@ bool hasMovieExtension(const QString& path)
         || suffix == QLatin1String("qt");
 }
 
+bool qtvrFacesExceedAllocationLimit(const QtvrPano& pano)
+{
+    const qint64 faceWidth = std::max(pano.faceWidth, 0);
+    const qint64 faceHeight = std::max(pano.faceHeight, 0);
+    return exceedsAllocationLimit(faceWidth * std::max(faceWidth, faceHeight), 6);
+}
+
 QtvrResult QtvrFaceCache::open(const QString& path)
 {
     QMutexLocker locker(&m_mutex);
@@ -1262,12 +1269,8 @@ QtvrResult QtvrFaceCache::open(const QString& path)
     const QtvrResult result = parseMovieFile(file, &info);
     if (result != QtvrResult::Ok)
         return result;
-    // The six faces of a load are decoded together: a small file claiming large faces is refused
-    // before anything is allocated or decoded for it. The panorama is sized from the face width
-    // alone, so a face counts as at least as tall as it is wide.
-    const qint64 faceWidth = info.pano.faceWidth;
-    const qint64 faceHeight = info.pano.faceHeight;
-    if (exceedsAllocationLimit(faceWidth * std::max(faceWidth, faceHeight), 6))
+    // A small file claiming large faces is refused before anything is allocated or decoded for it.
+    if (qtvrFacesExceedAllocationLimit(info.pano))
         return QtvrResult::Damaged;
     m_path = path;
     m_pano = info.pano;
@@ -1291,11 +1294,16 @@ QImage QtvrFaceCache::face(int index)
             m_faceReady.wait(&m_mutex);
             break;
         case NotDecoded: {
+            if (m_abandoned.loadAcquire())
+                return QImage();
             m_faceStates[index] = Decoding;
             locker.unlock();
             QImage decoded = decodeFace(index);
             locker.relock();
-            if (decoded.isNull()) {
+            if (decoded.isNull() && m_abandoned.loadAcquire()) {
+                // Stopped, not failed: the waiters look again and see the cache abandoned.
+                m_faceStates[index] = NotDecoded;
+            } else if (decoded.isNull()) {
                 m_faceStates[index] = Failed;
             } else {
                 m_faces[index] = decoded;
@@ -1306,6 +1314,11 @@ QImage QtvrFaceCache::face(int index)
         }
         }
     }
+}
+
+void QtvrFaceCache::abandon()
+{
+    m_abandoned.storeRelease(1);
 }
 
 QImage QtvrFaceCache::decodeFace(int index) const
@@ -1341,6 +1354,9 @@ QImage QtvrFaceCache::decodeFace(int index) const
     const qint64 fileSize = file.size();
     for (int r = 0; r < t; ++r) {
         for (int c = 0; c < t; ++c) {
+            // A face can hold a million tile images: a load that is left must not wait for them.
+            if (m_abandoned.loadAcquire())
+                return QImage();
             const qint64 k = qint64(index) * t * t + qint64(r) * t + c;
             if (k >= offsets.size())
                 return QImage();
@@ -1367,6 +1383,12 @@ QImage QtvrFaceCache::decodeFace(int index) const
             const QSize claimed = reader.size();
             if (claimed.isValid()
                 && exceedsAllocationLimit(qint64(claimed.width()) * claimed.height(), 6))
+                return QImage();
+            // Decoding and scaling a tile image many times its slot would cost a face many times
+            // its own pixels; a slightly off-size one is still scaled to fit.
+            if (claimed.isValid()
+                && (qint64(claimed.width()) > 2 * qint64(tileWidth)
+                    || qint64(claimed.height()) > 2 * qint64(tileHeight)))
                 return QImage();
             QImage tile = reader.read();
             if (tile.isNull())

@@ -4,6 +4,7 @@
 // the positions of the JPEG tile images, decodes the six cube faces once per load (shared by the
 // tile loader's workers) and resamples them into equirectangular tiles.
 
+#include <QAtomicInt>
 #include <QImage>
 #include <QList>
 #include <QMutex>
@@ -46,6 +47,10 @@ QSize qtvrEquirectSize(const QtvrPano& pano);
 // Whether the file name's last suffix marks a movie (mov, qt, qtvr, any case).
 bool hasMovieExtension(const QString& path);
 
+// Whether the six faces of the movie, decoded together, would exceed the image allocation limit.
+// Its panorama is sized from the face width alone, so a face counts at least as tall as wide.
+bool qtvrFacesExceedAllocationLimit(const QtvrPano& pano);
+
 // The six faces of one movie, each decoded at most once however many threads ask for it.
 // One cache per QuickTime VR load, shared through a std::shared_ptr by the loader and its jobs.
 class QtvrFaceCache
@@ -63,6 +68,9 @@ public:
     const QtvrPano& pano() const { return m_pano; }
     // Face 0..5 in Format_RGB32, or a null image when it cannot be decoded. Thread-safe.
     QImage face(int index);
+    // For a load that is left: a face decode under way stops before its next tile image, and
+    // every face not yet decoded comes back null at once, without counting as failed.
+    void abandon();
 
 private:
     QImage decodeFace(int index) const;
@@ -76,6 +84,7 @@ private:
     std::array<QImage, 6> m_faces;
     std::array<FaceState, 6> m_faceStates { NotDecoded, NotDecoded, NotDecoded, NotDecoded,
         NotDecoded, NotDecoded };
+    QAtomicInt m_abandoned { 0 };
 };
 
 struct CubeSample

@@ -180,6 +180,7 @@ TileLoader::TileLoader(QObject* parent)
     : QObject(parent)
 {
     m_pool.setMaxThreadCount(std::max(QThread::idealThreadCount(), 2));
+    m_wholeImagePool.setMaxThreadCount(1);
 }
 
 TileLoader::~TileLoader()
@@ -187,6 +188,7 @@ TileLoader::~TileLoader()
     cancel();
     // Jobs hold a plain pointer to this loader; none may outlive it.
     m_pool.waitForDone();
+    m_wholeImagePool.waitForDone();
     m_faceCache.reset();
 }
 
@@ -195,8 +197,11 @@ void TileLoader::start(const QString& path, const TileGrid& grid, const QtvrPano
     const int generation = m_generation.fetchAndAddOrdered(1) + 1;
     m_path = path;
     m_grid = grid;
+    if (m_faceCache)
+        m_faceCache->abandon();
     m_faceCache.reset();
     m_pool.clear();
+    m_wholeImagePool.clear();
     {
         QMutexLocker locker(&m_mutex);
         m_deliverySlots = kDeliverySlots;
@@ -219,7 +224,7 @@ void TileLoader::start(const QString& path, const TileGrid& grid, const QtvrPano
     const TileDecodeMode mode = panoGiven ? TileDecodeMode::Qtvr : tileDecodeModeFor(path);
     switch (mode) {
     case TileDecodeMode::WholeImage:
-        m_pool.start(new WholeImageJob(this, generation, path, grid), 0);
+        m_wholeImagePool.start(new WholeImageJob(this, generation, path, grid), 0);
         return;
     case TileDecodeMode::ClipRect:
         for (const int index : grid.centerOutOrder())
@@ -249,7 +254,11 @@ void TileLoader::cancel()
     m_remaining = 0;
     m_total = 0;
     m_failed = 0;
+    // The cache stays until the next start, but its faces stop decoding now.
+    if (m_faceCache)
+        m_faceCache->abandon();
     m_pool.clear();
+    m_wholeImagePool.clear();
     QMutexLocker locker(&m_mutex);
     m_deliverySlots = kDeliverySlots;
     m_slotAvailable.wakeAll();

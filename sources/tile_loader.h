@@ -43,6 +43,9 @@ private:
     friend int currentGeneration(const TileLoader& loader);
 
     QThreadPool m_pool;
+    // Whole-image jobs run one at a time on a pool of their own, so that browsing quickly over
+    // large files holds one whole image, not one per worker.
+    QThreadPool m_wholeImagePool;
     QAtomicInt m_generation { 0 };
     TileGrid m_grid;
     QString m_path;

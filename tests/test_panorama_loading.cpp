@@ -397,6 +397,12 @@ void TestPanoramaLoading::imageMemoryLimitOnOpening_data()
     QTest::newRow("movie of 1024-pixel faces, 16 MiB")
         << "m.mov" << hl::test::buildMovie(hl::test::cubicMovie(faces(1024), 1)) << 16
         << QString("The panorama \"m.mov\" is too large to show: 4096 × 2048 pixels.");
+    // Faces twice as tall as wide: the 40000 x 20000 panorama fits 4 GiB, its six faces do not.
+    hl::test::MovieSpec tall = hl::test::cubicMovie(faces(16), 1);
+    tall.tracks[1].sampleSize = QSize(10000, 20000);
+    QTest::newRow("movie of tall faces, default limit")
+        << "tall.mov" << hl::test::buildMovie(tall) << 4096
+        << QString("The panorama \"tall.mov\" is too large to show: 40000 × 20000 pixels.");
 }
 
 // A panorama whose pixels would not fit the image memory limit is refused before anything of

@@ -4,6 +4,8 @@
 #include "tests/support/face_images.h"
 #include "tests/support/qtvr_writer.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QSemaphore>
@@ -119,6 +121,9 @@ private slots:
     void tileImageShareOfLimit_data();
     void tileImageShareOfLimit();
     void greyscaleAndOffSizeTiles();
+    void tileImagesBoundedByTheirSlot_data();
+    void tileImagesBoundedByTheirSlot();
+    void abandonStopsTheFaceDecode();
     void roundTrip();
 
 private:
@@ -489,6 +494,10 @@ void TestQtvrFaces::tileImageShareOfLimit()
     QFETCH(bool, decoded);
 
     MovieSpec plan = cubicMovie(makeFaceImages(16), 1);
+    // The JPEG claims go into slots of 512, within twice of which a tile image is decoded, so
+    // that only the share of the limit decides.
+    const int slot = svg ? 16 : 512;
+    plan.tracks[1].sampleSize = QSize(slot, slot);
     const QSize claimed(claimedSide, claimedSide);
     for (QByteArray& tile : plan.tracks[1].samples) {
         tile = svg ? svgClaiming(claimed) : withClaimedJpegSize(tile, claimed);
@@ -506,7 +515,7 @@ void TestQtvrFaces::tileImageShareOfLimit()
     for (int f = 0; f < 6; ++f) {
         QCOMPARE(results[f].isNull(), !decoded);
         if (decoded)
-            QCOMPARE(results[f].size(), QSize(16, 16));
+            QCOMPARE(results[f].size(), QSize(slot, slot));
     }
 }
 
@@ -536,6 +545,101 @@ void TestQtvrFaces::greyscaleAndOffSizeTiles()
     const QPoint corners[4] = { { 2, 2 }, { 61, 2 }, { 2, 61 }, { 61, 61 } };
     for (int q = 0; q < 4; ++q)
         QVERIFY(near(up.pixelColor(corners[q]), faceQuadrantColor(4, q)));
+}
+
+void TestQtvrFaces::tileImagesBoundedByTheirSlot_data()
+{
+    QTest::addColumn<QSize>("encoded");
+    QTest::addColumn<QSize>("claimed");
+    QTest::addColumn<bool>("decoded");
+
+    // Tiles of 16 x 16; "encoded" is the honest size of each tile image, "claimed" a size forged
+    // into its header.
+    QTest::newRow("twice the slot") << QSize(32, 32) << QSize() << true;
+    QTest::newRow("twice as wide, half as tall") << QSize(32, 8) << QSize() << true;
+    QTest::newRow("one column more than twice") << QSize(33, 16) << QSize() << false;
+    QTest::newRow("one row more than twice") << QSize(16, 33) << QSize() << false;
+    QTest::newRow("claiming twice the slot") << QSize(16, 16) << QSize(32, 32) << true;
+    QTest::newRow("claiming 4000 x 4000") << QSize(16, 16) << QSize(4000, 4000) << false;
+}
+
+// A tile image is decoded and scaled to its slot, so its size bounds the work of a face: one a
+// little off is scaled to fit, one many times the slot is refused before it is decoded.
+void TestQtvrFaces::tileImagesBoundedByTheirSlot()
+{
+    QFETCH(QSize, encoded);
+    QFETCH(QSize, claimed);
+    QFETCH(bool, decoded);
+
+    const std::array<QImage, 6> faces = makeFaceImages(32);
+    MovieSpec plan = cubicMovie(faces, 2);
+    plan.tracks[1].samples = encodeFaceTiles(faces, 2, 90, false, encoded);
+    if (claimed.isValid()) {
+        for (QByteArray& tile : plan.tracks[1].samples)
+            tile = withClaimedJpegSize(tile, claimed);
+    }
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(write(buildMovie(plan), QStringLiteral("slot.mov"))), QtvrResult::Ok);
+    for (int f = 0; f < 6; ++f) {
+        const QImage face = cache.face(f);
+        QCOMPARE(face.isNull(), !decoded);
+        if (!decoded || claimed.isValid())
+            continue;
+        QCOMPARE(face.size(), QSize(32, 32));
+        const QPoint centres[4] = { { 8, 8 }, { 24, 8 }, { 8, 24 }, { 24, 24 } };
+        for (int q = 0; q < 4; ++q)
+            QVERIFY(near(face.pixelColor(centres[q]), faceQuadrantColor(f, q)));
+    }
+}
+
+// A face of 408 x 408 one-pixel tile images, all the one sample: each is decoded honestly, and
+// the whole face takes seconds. Abandoned, the decode stops within a tile image.
+void TestQtvrFaces::abandonStopsTheFaceDecode()
+{
+    constexpr int kSide = 408;
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(pixel.save(&buffer, "JPEG"));
+    MovieSpec plan = cubicMovie(makeFaceImages(16), 1);
+    plan.tracks[1].samples = { jpeg };
+    plan.tracks[1].repeatSample = 6 * kSide * kSide;
+    plan.tracks[1].sampleSize = QSize(1, 1);
+    const QString path = write(buildMovie(plan), QStringLiteral("many-tiles.mov"));
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(path), QtvrResult::Ok);
+    QCOMPARE(cache.pano().tilesPerSide, kSide);
+
+    std::array<QImage, 6> results;
+    std::atomic<int> returned { 0 };
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int f = 0; f < 6; ++f) {
+        threads.emplace_back(QThread::create([&, f] {
+            results[f] = cache.face(f);
+            ++returned;
+        }));
+        threads.back()->start();
+    }
+    QThread::msleep(300);
+    QCOMPARE(returned.load(), 0);
+    const qint64 abandonedAt = timer.elapsed();
+    cache.abandon();
+    for (auto& thread : threads)
+        QVERIFY(thread->wait(10000));
+    const qint64 stoppedAfter = timer.elapsed() - abandonedAt;
+    qInfo("six faces of %d x %d tile images stopped %lld ms after the abandon", kSide, kSide,
+        stoppedAfter);
+    QVERIFY2(stoppedAfter < 1000, qPrintable(QString::number(stoppedAfter)));
+    for (const QImage& face : results)
+        QVERIFY(face.isNull());
+    // Once abandoned, no face begins to decode.
+    timer.restart();
+    QVERIFY(cache.face(2).isNull());
+    QVERIFY(timer.elapsed() < 100);
 }
 
 // Equirectangular image -> cube faces -> movie -> tiles, compared with the source.

@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -156,6 +158,10 @@ private slots:
     void secondStartDropsFirstLoad();
     void destroyWhileJobsRun_data();
     void destroyWhileJobsRun();
+    void oneWholeImageReadAtATime();
+    void tileImagesFarOverTheirSlot();
+    void longFaceDecodeLeft_data();
+    void longFaceDecodeLeft();
     void allocationLimit_data();
     void allocationLimit();
     void exceedsAllocationLimitBoundaries_data();
@@ -687,6 +693,149 @@ void TestTileLoader::destroyWhileJobsRun()
     // Results queued before the destruction went with the loader; delivering them would touch
     // freed memory, which the sanitized build reports.
     QTest::qWait(100);
+}
+
+// Restarted several times at once over whole-image files, the loader reads one at a time: the
+// reads of loads left before they began never happen. Each read holds its file open, which is
+// how the test counts them.
+void TestTileLoader::oneWholeImageReadAtATime()
+{
+    const QString left = writeImage(m_dir, "restart-0.png", makeDetailImage(4096, 2048, 21));
+    QStringList paths { left };
+    for (int i = 1; i < 4; ++i) {
+        paths.append(m_dir.filePath(QStringLiteral("restart-%1.png").arg(i)));
+        QVERIFY(QFile::copy(left, paths.last()));
+    }
+    const QImage last = makeDetailImage(4096, 2048, 22);
+    paths.append(writeImage(m_dir, "restart-4.png", last));
+    QVERIFY(!paths.last().isEmpty());
+    const TileGrid grid(4096, 2048, 1024);
+    QCOMPARE(hl::tileDecodeModeFor(paths.last()), TileDecodeMode::WholeImage);
+
+    const auto openReads = [&paths] {
+        int open = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        const auto entries
+            = fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& fd : entries) {
+            if (paths.contains(fd.symLinkTarget()))
+                ++open;
+        }
+        return open;
+    };
+    Load load;
+    int most = 0;
+    QElapsedTimer timer;
+    // Each restart comes once the previous load's read has begun, or after 100 ms without one,
+    // as when the user pages through a folder.
+    for (const QString& path : std::as_const(paths)) {
+        const int before = openReads();
+        load.start(path, grid);
+        timer.start();
+        while (timer.elapsed() < 100) {
+            const int open = openReads();
+            most = std::max(most, open);
+            if (open > before)
+                break;
+            QThread::usleep(200);
+        }
+    }
+    timer.start();
+    while (load.finished.isEmpty() && timer.elapsed() < kTimeoutMs) {
+        most = std::max(most, openReads());
+        QCoreApplication::processEvents();
+        QThread::usleep(200);
+    }
+    qInfo("at most %d whole reads at once over %d restarts", most, int(paths.size()));
+    QCOMPARE(most, 1);
+    QTest::qWait(300);
+    QCOMPARE(load.finished.count(), 1);
+    QCOMPARE(load.error(), QString());
+    QCOMPARE(load.ready.count(), grid.columns * grid.rows);
+    for (int i = 0; i < load.ready.count(); ++i) {
+        QCOMPARE(load.image(i),
+            last.copy(tileRect(grid, load.index(i))).convertToFormat(QImage::Format_RGBA8888));
+    }
+}
+
+namespace {
+
+// A movie of 408 x 408 tiles a face, every one of its 998,784 samples the same tile image.
+QByteArray movieOfOneTileImage(const QByteArray& tileImage)
+{
+    hl::test::MovieSpec plan = hl::test::cubicMovie(hl::test::makeFaceImages(16), 1);
+    plan.tracks[1].samples = { tileImage };
+    plan.tracks[1].repeatSample = 6 * 408 * 408;
+    plan.tracks[1].sampleSize = QSize(1, 1);
+    return hl::test::buildMovie(plan);
+}
+
+} // namespace
+
+// One 16 x 16 JPEG claiming 4000 x 4000 pixels in every one-pixel slot of a 4 MB movie: decoded
+// and scaled each time, it would hold a face for hours. Refused at its first slot, every face
+// fails at once and the load ends with black tiles.
+void TestTileLoader::tileImagesFarOverTheirSlot()
+{
+    const QByteArray claiming = hl::test::withClaimedJpegSize(
+        encodeJpeg(makeDetailImage(16, 16, 3), false), QSize(4000, 4000));
+    QVERIFY(!claiming.isEmpty());
+    const QString path = writeBytes(m_dir, "claiming.mov", movieOfOneTileImage(claiming));
+    const TileGrid grid(4 * 408, 2 * 408, 256);
+    // The viewer's default limit, whose share for one face the claim is well within.
+    QImageReader::setAllocationLimit(4096);
+    Load load;
+    QElapsedTimer timer;
+    timer.start();
+    load.start(path, grid);
+    QVERIFY(QTest::qWaitFor([&] { return !load.finished.isEmpty(); }, 10000));
+    qInfo("load of %d tiles ended after %lld ms", grid.columns * grid.rows, timer.elapsed());
+    QCOMPARE(load.error(), QString());
+    QCOMPARE(load.ready.count(), grid.columns * grid.rows);
+    QCOMPARE(load.image(0).pixel(0, 0), qRgba(0, 0, 0, 255));
+}
+
+void TestTileLoader::longFaceDecodeLeft_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("loader destroyed") << "destroy";
+    QTest::newRow("load cancelled, another started") << "cancel";
+    QTest::newRow("another load started") << "restart";
+}
+
+// Honest one-pixel tile images, 408 x 408 a face: every worker is decoding a face or waiting for
+// one for many seconds. A load that is left stops decoding, so the loader's destructor returns,
+// and the next load runs, within moments.
+void TestTileLoader::longFaceDecodeLeft()
+{
+    QFETCH(QString, action);
+
+    const QString moviePath = writeBytes(
+        m_dir, "many-tiles.mov", movieOfOneTileImage(encodeJpeg(makeDetailImage(1, 1, 4), false)));
+    const QString next = writeImage(m_dir, "next.png", makeDetailImage(256, 128, 5));
+    const TileGrid grid(4 * 408, 2 * 408, 128);
+    auto load = std::make_unique<Load>();
+    load->start(moviePath, grid);
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    QVERIFY(load->finished.isEmpty());
+
+    QElapsedTimer timer;
+    timer.start();
+    if (action == QLatin1String("destroy")) {
+        load.reset();
+    } else {
+        if (action == QLatin1String("cancel"))
+            load->loader.cancel();
+        load->start(next, TileGrid(256, 128, 64));
+        QVERIFY(load->waitFinished());
+        QCOMPARE(load->finished.count(), 1);
+        QCOMPARE(load->error(), QString());
+        QCOMPARE(load->tileCount(), 8);
+    }
+    const qint64 elapsed = timer.elapsed();
+    qInfo("%s: %lld ms", qPrintable(action), elapsed);
+    QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
 }
 
 void TestTileLoader::allocationLimit_data()

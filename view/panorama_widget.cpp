@@ -164,8 +164,10 @@ void PanoramaWidget::openPanorama(const QString& path, bool resetView)
                                      : unreadableFileMessage(path, result));
         return;
     }
-    // The whole panorama, kept as tiles and textures, is held to the limit of a single read.
-    if (exceedsAllocationLimit(qint64(size.width()) * size.height())) {
+    // The whole panorama, kept as tiles and textures, is held to the limit of a single read; a
+    // movie's six faces, decoded together, to the same limit.
+    if (exceedsAllocationLimit(qint64(size.width()) * size.height())
+        || (result == QtvrResult::Ok && qtvrFacesExceedAllocationLimit(pano))) {
         emit loadFailed(path, tooLargeMessage(path, size));
         return;
     }

@@ -155,6 +155,13 @@ QByteArray sampleTable(const MovieTrack& track, quint64 mediaOffset)
         for (int k = 0; k < count && sample < track.samples.size(); ++k, ++sample)
             pos += quint64(track.samples[sample].size());
     }
+    const bool repeated = track.repeatSample > 0 && track.samples.size() == 1;
+    const quint32 sampleCount
+        = repeated ? quint32(track.repeatSample) : quint32(track.samples.size());
+    if (repeated) {
+        perChunk = { 1 };
+        chunkOffsets.fill(mediaOffset, track.repeatSample);
+    }
 
     QByteArray stscEntries;
     int entries = 0;
@@ -172,7 +179,9 @@ QByteArray sampleTable(const MovieTrack& track, quint64 mediaOffset)
             sizes.append(quint32(bytes.size()));
     }
     QByteArray stsz;
-    if (track.uniformSampleSize && !sizes.isEmpty()) {
+    if (repeated) {
+        stsz = atom("stsz", be32(0) + be32(sizes.constFirst()) + be32(sampleCount));
+    } else if (track.uniformSampleSize && !sizes.isEmpty()) {
         stsz = atom("stsz", be32(0) + be32(sizes.constFirst()) + be32(quint32(sizes.size())));
     } else {
         QByteArray table;
@@ -207,8 +216,7 @@ QByteArray sampleTable(const MovieTrack& track, quint64 mediaOffset)
         break;
     }
 
-    const QByteArray stts
-        = atom("stts", be32(0) + be32(1) + be32(quint32(track.samples.size())) + be32(1));
+    const QByteArray stts = atom("stts", be32(0) + be32(1) + be32(sampleCount) + be32(1));
     return atom("stbl", sampleDescription(track) + stts + stsc + stsz + offsets);
 }
 

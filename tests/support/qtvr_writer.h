@@ -62,6 +62,9 @@ struct MovieTrack
     QByteArray secondHandler; // subtype of a second hdlr after the first (empty: none)
     bool secondStsz = false; // an stsz of no samples after the real one
     int referenceTail = 0; // stray bytes after the IDs of each tref child
+    // Above 0: the one sample is stored once and the table names it this many times, each in a
+    // chunk of its own, so that a small file holds up to a million tile images.
+    int repeatSample = 0;
 };
 
 struct MovieSpec
