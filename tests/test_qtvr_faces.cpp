@@ -494,9 +494,9 @@ void TestQtvrFaces::tileImageShareOfLimit()
     QFETCH(bool, decoded);
 
     MovieSpec plan = cubicMovie(makeFaceImages(16), 1);
-    // The JPEG claims go into slots of 512, within twice of which a tile image is decoded, so
-    // that only the share of the limit decides.
-    const int slot = svg ? 16 : 512;
+    // The claims go into slots of 512, within twice of which a tile image is decoded, so that
+    // only the share of the limit decides.
+    const int slot = 512;
     plan.tracks[1].sampleSize = QSize(slot, slot);
     const QSize claimed(claimedSide, claimedSide);
     for (QByteArray& tile : plan.tracks[1].samples) {
