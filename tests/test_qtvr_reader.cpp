@@ -709,10 +709,14 @@ void TestQtvrReader::faceMemoryBudget()
         }
         return;
     }
-    // Faces of a few megapixels at most are decoded too: each is the claimed size.
+    // Faces of a few megapixels at most are decoded too: each is the claimed size, unless the
+    // tile images are more than twice their slots, which fails every face.
+    const int encodedTile = faces()[0].width() / tilesPerSide;
+    const bool fitSlots
+        = encodedTile <= 2 * claimedTile.width() && encodedTile <= 2 * claimedTile.height();
     if (qint64(face.width()) * face.height() <= 1024 * 1024) {
         for (int f = 0; f < 6; ++f)
-            QCOMPARE(cache.face(f).size(), face);
+            QCOMPARE(cache.face(f).size(), fitSlots ? face : QSize(0, 0));
     }
 }
 
