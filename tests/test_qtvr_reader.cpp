@@ -24,6 +24,16 @@ const std::array<QImage, 6>& faces()
     return images;
 }
 
+// Reads the movie, printing nothing; one that reads is the cube of faces().
+void expectRead(const QString& path, QtvrResult expected)
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    QtvrPano pano;
+    QCOMPARE(hl::readQtvrPano(path, &pano), expected);
+    if (expected == QtvrResult::Ok)
+        QCOMPARE(pano.faceWidth, faces()[0].width());
+}
+
 MovieSpec cubic(int tilesPerSide = 1, const PanoSampleOptions& pano = PanoSampleOptions())
 {
     return cubicMovie(faces(), tilesPerSide, pano);
@@ -566,11 +576,7 @@ void TestQtvrReader::compressedHeaderBound()
 {
     QFETCH(QByteArray, movie);
     QFETCH(QtvrResult, expected);
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-    QtvrPano pano;
-    QCOMPARE(hl::readQtvrPano(write(movie), &pano), expected);
-    if (expected == QtvrResult::Ok)
-        QCOMPARE(pano.faceWidth, 32);
+    expectRead(write(movie), expected);
 }
 
 // A header that states 1,000 bytes but inflates to 256 MiB is refused as soon as it passes its
@@ -632,11 +638,7 @@ void TestQtvrReader::atomCountBound()
 {
     QFETCH(QByteArray, movie);
     QFETCH(QtvrResult, expected);
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-    QtvrPano pano;
-    QCOMPARE(hl::readQtvrPano(write(movie), &pano), expected);
-    if (expected == QtvrResult::Ok)
-        QCOMPARE(pano.faceWidth, 32);
+    expectRead(write(movie), expected);
 }
 
 void TestQtvrReader::faceMemoryBudget_data()
