@@ -107,7 +107,9 @@ Sample measureBaseline(const QString& path)
     return sample;
 }
 
-Sample measureLoader(const QString& path, const hl::TileGrid& grid)
+// One load, or with several paths one start on each 150 ms apart, as when paging through a
+// folder; the figures run from the first start to the last load's end, its first tile among them.
+Sample measureLoader(const QStringList& paths, const hl::TileGrid& grid)
 {
     resetPeakResident();
     Sample sample;
@@ -127,7 +129,16 @@ Sample measureLoader(const QString& path, const hl::TileGrid& grid)
     });
     const double cpuStart = cpuMs();
     timer.start();
-    loader.start(path, grid, hl::QtvrPano());
+    for (int i = 0; i < paths.size(); ++i) {
+        if (i > 0) {
+            QElapsedTimer pause;
+            pause.start();
+            while (pause.elapsed() < 150)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        tiles = 0;
+        loader.start(paths.at(i), grid, hl::QtvrPano());
+    }
     loop.exec();
     sample.cpuMs = cpuMs() - cpuStart;
     sample.peakMiB = peakResidentMiB();
@@ -157,7 +168,7 @@ void benchFile(const char* label, const QString& path, int width, int height)
     std::vector<Sample> loaded;
     for (int run = 0; run < kRuns; ++run) {
         baseline.push_back(measureBaseline(path));
-        loaded.push_back(measureLoader(path, grid));
+        loaded.push_back(measureLoader({ path }, grid));
     }
     const char* mode = hl::tileDecodeModeFor(path) == hl::TileDecodeMode::ClipRect
         ? "clip rectangles"
@@ -174,40 +185,7 @@ void benchFile(const char* label, const QString& path, int width, int height)
         medianOf(baseline, &Sample::peakMiB));
 }
 
-// Five starts 150 ms apart, each on its own copy of the file, as when paging through a folder:
-// the peak of the whole run until the last load has finished.
-Sample measureRestarts(const QStringList& paths, const hl::TileGrid& grid)
-{
-    resetPeakResident();
-    Sample sample;
-    hl::TileLoader loader;
-    QEventLoop loop;
-    QElapsedTimer timer;
-    int tiles = 0;
-    QObject::connect(
-        &loader, &hl::TileLoader::tileReady, &loop, [&](int, const QImage&) { ++tiles; });
-    QObject::connect(&loader, &hl::TileLoader::finished, &loop, [&](int, const QString&) {
-        sample.wallMs = timer.nsecsElapsed() / 1e6;
-        loop.quit();
-    });
-    timer.start();
-    for (int i = 0; i < paths.size(); ++i) {
-        if (i > 0) {
-            QElapsedTimer pause;
-            pause.start();
-            while (pause.elapsed() < 150)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        tiles = 0;
-        loader.start(paths.at(i), grid, hl::QtvrPano());
-    }
-    loop.exec();
-    sample.peakMiB = peakResidentMiB();
-    if (tiles != grid.columns * grid.rows)
-        std::fprintf(stderr, "restarted load delivered %d tiles\n", tiles);
-    return sample;
-}
-
+// Five starts 150 ms apart, each on its own copy of the file, beside one load of it.
 void benchRestarts(const char* label, const QString& path, int width, int height)
 {
     QStringList paths { path };
@@ -221,8 +199,8 @@ void benchRestarts(const char* label, const QString& path, int width, int height
     std::vector<Sample> once;
     std::vector<Sample> restarted;
     for (int run = 0; run < kRuns; ++run) {
-        once.push_back(measureLoader(path, grid));
-        restarted.push_back(measureRestarts(paths, grid));
+        once.push_back(measureLoader({ path }, grid));
+        restarted.push_back(measureLoader(paths, grid));
     }
     std::printf("%s %dx%d, five starts 150 ms apart on copies of the file\n", label, width, height);
     std::printf("  %-26s %15s %15s %7s\n", "figure (median)", "restarts", "one load", "ratio");

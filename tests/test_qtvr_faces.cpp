@@ -603,11 +603,8 @@ void TestQtvrFaces::abandonStopsTheFaceDecode()
     QBuffer buffer(&jpeg);
     QVERIFY(buffer.open(QIODevice::WriteOnly));
     QVERIFY(pixel.save(&buffer, "JPEG"));
-    MovieSpec plan = cubicMovie(makeFaceImages(16), 1);
-    plan.tracks[1].samples = { jpeg };
-    plan.tracks[1].repeatSample = 6 * kSide * kSide;
-    plan.tracks[1].sampleSize = QSize(1, 1);
-    const QString path = write(buildMovie(plan), QStringLiteral("many-tiles.mov"));
+    const QString path
+        = write(buildMovie(oneTileImageMovie(jpeg, kSide)), QStringLiteral("many-tiles.mov"));
     hl::QtvrFaceCache cache;
     QCOMPARE(cache.open(path), QtvrResult::Ok);
     QCOMPARE(cache.pano().tilesPerSide, kSide);

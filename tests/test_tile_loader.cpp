@@ -758,20 +758,6 @@ void TestTileLoader::oneWholeImageReadAtATime()
     }
 }
 
-namespace {
-
-// A movie of 408 x 408 tiles a face, every one of its 998,784 samples the same tile image.
-QByteArray movieOfOneTileImage(const QByteArray& tileImage)
-{
-    hl::test::MovieSpec plan = hl::test::cubicMovie(hl::test::makeFaceImages(16), 1);
-    plan.tracks[1].samples = { tileImage };
-    plan.tracks[1].repeatSample = 6 * 408 * 408;
-    plan.tracks[1].sampleSize = QSize(1, 1);
-    return hl::test::buildMovie(plan);
-}
-
-} // namespace
-
 // One 16 x 16 JPEG claiming 4000 x 4000 pixels in every one-pixel slot of a 4 MB movie: decoded
 // and scaled each time, it would hold a face for hours. Refused at its first slot, every face
 // fails at once and the load ends with black tiles.
@@ -780,7 +766,8 @@ void TestTileLoader::tileImagesFarOverTheirSlot()
     const QByteArray claiming = hl::test::withClaimedJpegSize(
         encodeJpeg(makeDetailImage(16, 16, 3), false), QSize(4000, 4000));
     QVERIFY(!claiming.isEmpty());
-    const QString path = writeBytes(m_dir, "claiming.mov", movieOfOneTileImage(claiming));
+    const QString path = writeBytes(
+        m_dir, "claiming.mov", hl::test::buildMovie(hl::test::oneTileImageMovie(claiming, 408)));
     const TileGrid grid(4 * 408, 2 * 408, 256);
     // The viewer's default limit, whose share for one face the claim is well within.
     QImageReader::setAllocationLimit(4096);
@@ -810,8 +797,9 @@ void TestTileLoader::longFaceDecodeLeft()
 {
     QFETCH(QString, action);
 
-    const QString moviePath = writeBytes(
-        m_dir, "many-tiles.mov", movieOfOneTileImage(encodeJpeg(makeDetailImage(1, 1, 4), false)));
+    const QString moviePath = writeBytes(m_dir, "many-tiles.mov",
+        hl::test::buildMovie(
+            hl::test::oneTileImageMovie(encodeJpeg(makeDetailImage(1, 1, 4), false), 408)));
     const QString next = writeImage(m_dir, "next.png", makeDetailImage(256, 128, 5));
     const TileGrid grid(4 * 408, 2 * 408, 128);
     auto load = std::make_unique<Load>();

@@ -1,5 +1,7 @@
 #include "tests/support/qtvr_writer.h"
 
+#include "tests/support/face_images.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
@@ -425,6 +427,15 @@ MovieSpec cubicMovie(
     imageTrack.sampleSize
         = QSize(faces[0].width() / tilesPerSide, faces[0].height() / tilesPerSide);
     plan.tracks = { panoTrack, imageTrack };
+    return plan;
+}
+
+MovieSpec oneTileImageMovie(const QByteArray& tileImage, int tilesPerSide)
+{
+    MovieSpec plan = cubicMovie(makeFaceImages(16), 1);
+    plan.tracks[1].samples = { tileImage };
+    plan.tracks[1].repeatSample = 6 * tilesPerSide * tilesPerSide;
+    plan.tracks[1].sampleSize = QSize(1, 1);
     return plan;
 }
 

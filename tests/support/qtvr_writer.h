@@ -104,6 +104,10 @@ QByteArray gzipped(const QByteArray& bytes);
 MovieSpec cubicMovie(const std::array<QImage, 6>& faces, int tilesPerSide,
     const PanoSampleOptions& pano = PanoSampleOptions());
 
+// A cubic movie of tilesPerSide x tilesPerSide one-pixel tiles a face, every one of its samples
+// the given tile image, stored once: a small file whose faces hold up to a million tile images.
+MovieSpec oneTileImageMovie(const QByteArray& tileImage, int tilesPerSide);
+
 // A zlib stream (no size prefix) that inflates to count zero bytes, made a piece at a time, so
 // that a stream of hundreds of megabytes costs only its compressed size.
 QByteArray zlibZeros(qint64 count);
