@@ -1375,20 +1375,22 @@ QImage QtvrFaceCache::decodeFace(int index) const
                 return QImage();
             QImageReader reader(&buffer, QByteArray());
             reader.setDecideFormatFromContent(true);
-            // Sizing an SVG document parses all of it; its first bytes name it.
-            if (isVectorFormat(reader.format()))
+            // The track holds JPEG, and only a JPEG's frame header gives the size its decoder
+            // honours: another container (an icon file around a huge PNG, an SVG document) can
+            // claim one size, or none, and hold another. The first bytes name the format.
+            if (reader.format() != "jpeg")
+                return QImage();
+            const QSize claimed = reader.size();
+            if (!claimed.isValid())
                 return QImage();
             // The six faces decode at once: a tile image whose header claims more than one face's
             // share of the limit is refused before it is decoded, whatever its few bytes hold.
-            const QSize claimed = reader.size();
-            if (claimed.isValid()
-                && exceedsAllocationLimit(qint64(claimed.width()) * claimed.height(), 6))
+            if (exceedsAllocationLimit(qint64(claimed.width()) * claimed.height(), 6))
                 return QImage();
             // Decoding and scaling a tile image many times its slot would cost a face many times
             // its own pixels; a slightly off-size one is still scaled to fit.
-            if (claimed.isValid()
-                && (qint64(claimed.width()) > 2 * qint64(tileWidth)
-                    || qint64(claimed.height()) > 2 * qint64(tileHeight)))
+            if (qint64(claimed.width()) > 2 * qint64(tileWidth)
+                || qint64(claimed.height()) > 2 * qint64(tileHeight))
                 return QImage();
             QImage tile = reader.read();
             if (tile.isNull())

@@ -123,6 +123,8 @@ private slots:
     void greyscaleAndOffSizeTiles();
     void tileImagesBoundedByTheirSlot_data();
     void tileImagesBoundedByTheirSlot();
+    void tileImagesAreJpeg_data();
+    void tileImagesAreJpeg();
     void abandonStopsTheFaceDecode();
     void roundTrip();
 
@@ -586,6 +588,69 @@ void TestQtvrFaces::tileImagesBoundedByTheirSlot()
         if (!decoded || claimed.isValid())
             continue;
         QCOMPARE(face.size(), QSize(32, 32));
+        const QPoint centres[4] = { { 8, 8 }, { 24, 8 }, { 8, 24 }, { 24, 24 } };
+        for (int q = 0; q < 4; ++q)
+            QVERIFY(near(face.pixelColor(centres[q]), faceQuadrantColor(f, q)));
+    }
+}
+
+void TestQtvrFaces::tileImagesAreJpeg_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<bool>("decoded");
+
+    // Slots of 16 x 16. Only a JPEG's header gives the size its decoder honours: a container
+    // can claim one size and hold another, or claim none, and the image reader still decodes it.
+    QTest::newRow("JPEG within twice its slot") << "jpeg" << QSize(32, 32) << true;
+    QTest::newRow("JPEG just over twice its slot") << "jpeg" << QSize(33, 32) << false;
+    QTest::newRow("ICO claiming the slot around a larger PNG") << "ico" << QSize(600, 600) << false;
+    QTest::newRow("ICO claiming the slot around a PNG of the slot")
+        << "ico" << QSize(16, 16) << false;
+    QTest::newRow("ICNS around a PNG") << "icns" << QSize(600, 600) << false;
+    QTest::newRow("PNG within twice its slot") << "png" << QSize(16, 16) << false;
+}
+
+// A tile image is decoded only when its content is a JPEG, the codec the track must name.
+void TestQtvrFaces::tileImagesAreJpeg()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, pictureSize);
+    QFETCH(bool, decoded);
+
+    const std::array<QImage, 6> faces = makeFaceImages(32);
+    MovieSpec plan = cubicMovie(faces, 2);
+    if (kind == QLatin1String("jpeg")) {
+        plan.tracks[1].samples = encodeFaceTiles(faces, 2, 90, false, pictureSize);
+    } else {
+        // One colour: a large picture costs a few hundred bytes.
+        QImage picture(pictureSize, QImage::Format_RGB32);
+        picture.fill(QColor(20, 200, 40));
+        const QByteArray png = encodedImage(picture, "PNG");
+        QVERIFY(!png.isEmpty());
+        QByteArray tile = png;
+        if (kind == QLatin1String("ico"))
+            tile = icoAround(png, QSize(16, 16));
+        else if (kind == QLatin1String("icns"))
+            tile = icnsAround(png);
+        // The fixture must be what it claims to be: the image reader takes it and decodes the
+        // hidden picture whole.
+        QBuffer buffer(&tile);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QImageReader reader(&buffer, QByteArray());
+        reader.setDecideFormatFromContent(true);
+        QCOMPARE(QString::fromLatin1(reader.format()), kind);
+        QCOMPARE(reader.read().size(), pictureSize);
+        for (QByteArray& sample : plan.tracks[1].samples)
+            sample = tile;
+    }
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(write(buildMovie(plan), QStringLiteral("kinds.mov"))), QtvrResult::Ok);
+    for (int f = 0; f < 6; ++f) {
+        const QImage face = cache.face(f);
+        QCOMPARE(face.isNull(), !decoded);
+        if (!decoded)
+            continue;
         const QPoint centres[4] = { { 8, 8 }, { 24, 8 }, { 8, 24 }, { 24, 24 } };
         for (int q = 0; q < 4; ++q)
             QVERIFY(near(face.pixelColor(centres[q]), faceQuadrantColor(f, q)));

@@ -373,6 +373,40 @@ QByteArray gzipped(const QByteArray& bytes)
     return status == Z_STREAM_END ? out : QByteArray();
 }
 
+QByteArray icoAround(const QByteArray& png, QSize claimed)
+{
+    const auto le16 = [](quint16 value) {
+        const quint16 little = qToLittleEndian(value);
+        return QByteArray(reinterpret_cast<const char*>(&little), 2);
+    };
+    const auto le32 = [](quint32 value) {
+        const quint32 little = qToLittleEndian(value);
+        return QByteArray(reinterpret_cast<const char*>(&little), 4);
+    };
+    // A side of 256 is written as 0.
+    const auto side = [](int pixels) { return QByteArray(1, char(quint8(pixels & 0xff))); };
+    constexpr quint32 kDataOffset = 6 + 16;
+    return le16(0) + le16(1) + le16(1) // reserved, type icon, one image
+        + side(claimed.width()) + side(claimed.height()) + QByteArray(2, '\0') // no palette
+        + le16(1) + le16(32) + le32(quint32(png.size())) + le32(kDataOffset) + png;
+}
+
+QByteArray icnsAround(const QByteArray& png)
+{
+    // ic08 is the 256-pixel element, stored as PNG data.
+    const QByteArray element = QByteArray("ic08") + be32(quint32(8 + png.size())) + png;
+    return QByteArray("icns") + be32(quint32(8 + element.size())) + element;
+}
+
+QByteArray encodedImage(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format))
+        return QByteArray();
+    return bytes;
+}
+
 QByteArray withClaimedJpegSize(const QByteArray& jpeg, QSize size)
 {
     // Marker, length, precision, then height and width.

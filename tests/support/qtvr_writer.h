@@ -99,6 +99,14 @@ QByteArray svgClaiming(QSize size);
 // The bytes as a gzip file, the form of an .svgz document.
 QByteArray gzipped(const QByteArray& bytes);
 
+// Tile images whose container claims another size than the picture it holds, or none: an ICO
+// file whose one directory entry claims the given size (at most 256 a side) around an embedded
+// PNG, and an ICNS file of one PNG element, which claims no size at all.
+QByteArray icoAround(const QByteArray& png, QSize claimed);
+QByteArray icnsAround(const QByteArray& png);
+// The image encoded in the given format by QImage (empty on failure).
+QByteArray encodedImage(const QImage& image, const char* format);
+
 // A cubic movie: track 1 is the panorama (one sample, imgt reference to track 2), track 2 the
 // JPEG image track whose sample description gives the tile size.
 MovieSpec cubicMovie(const std::array<QImage, 6>& faces, int tilesPerSide,
