@@ -138,6 +138,16 @@ private:
     TileGrid m_grid;
 };
 
+// Decodes the faces that are not decoded yet, each once for the whole load as any face is.
+bool anyFaceDecodes(QtvrFaceCache& cache)
+{
+    for (int face = 0; face < 6; ++face) {
+        if (!cache.face(face).isNull())
+            return true;
+    }
+    return false;
+}
+
 class QtvrTileJob : public QRunnable
 {
 public:
@@ -155,9 +165,18 @@ public:
     {
         if (!beginJob(m_loader, m_generation))
             return;
-        const std::function<QImage(int)> faceProvider
-            = [cache = m_cache](int face) { return cache->face(face); };
-        const QImage tile = buildQtvrTile(faceProvider, m_equirectSize, m_rect);
+        bool faceDrawn = false;
+        const std::function<QImage(int)> faceProvider = [cache = m_cache, &faceDrawn](int face) {
+            QImage image = cache->face(face);
+            faceDrawn = faceDrawn || !image.isNull();
+            return image;
+        };
+        QImage tile = buildQtvrTile(faceProvider, m_equirectSize, m_rect);
+        // Failed faces are drawn black only in a movie that shows something: when none of the
+        // six decodes, every tile fails, and the load is told as an image none of whose tiles
+        // decoded rather than finishing as a black sphere.
+        if (!tile.isNull() && !faceDrawn && !anyFaceDecodes(*m_cache))
+            tile = QImage();
         if (m_generation != currentGeneration(*m_loader))
             return;
         postTile(m_loader, m_generation, m_index, tile);

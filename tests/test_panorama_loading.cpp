@@ -107,6 +107,8 @@ private slots:
     void everyTileFailing_data();
     void everyTileFailing();
     void someTilesFailing();
+    void movieWithFailedFaces_data();
+    void movieWithFailedFaces();
     void deliveriesBeforeThePaint();
     void clearDuringLoad();
     void destroyDuringLoad();
@@ -568,6 +570,52 @@ void TestPanoramaLoading::someTilesFailing()
     QVERIFY(failed.isEmpty());
     QCOMPARE(tester.tilesUploaded(), 3);
     QVERIFY(m_widget->hasPanorama());
+}
+
+void TestPanoramaLoading::movieWithFailedFaces_data()
+{
+    QTest::addColumn<bool>("firstFaceDecodes");
+
+    QTest::newRow("no face decodes") << false;
+    QTest::newRow("only the first face decodes") << true;
+}
+
+// An intact movie whose tile images no reader takes is a failed load, told as an image whose
+// every tile failed; one face that decodes is enough to show the movie, the others black.
+void TestPanoramaLoading::movieWithFailedFaces()
+{
+    QFETCH(bool, firstFaceDecodes);
+    hl::test::MovieSpec plan = hl::test::cubicMovie(faces(64), 2);
+    QList<QByteArray>& samples = plan.tracks[1].samples;
+    for (qsizetype k = firstFaceDecodes ? 4 : 0; k < samples.size(); ++k)
+        samples[k] = QByteArray(samples[k].size(), 'x');
+    const QString path = write("faces.mov", hl::test::buildMovie(plan));
+    QVERIFY(!path.isEmpty());
+
+    QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
+    PanoramaWidgetTester tester(*m_widget);
+    QSignalSpy finished(m_widget.get(), &PanoramaWidget::loadFinished);
+    QSignalSpy failed(m_widget.get(), &PanoramaWidget::loadFailed);
+    m_widget->openPanorama(path, true);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count() + failed.count(), 1, 20000);
+    if (!firstFaceDecodes) {
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), path);
+        QCOMPARE(failed.at(0).at(1).toString(), QString("The image could not be decoded."));
+        QVERIFY(!m_widget->hasPanorama());
+        QVERIFY(tester.startHint()->isVisible());
+        return;
+    }
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(m_widget->hasPanorama());
+    // Straight ahead is the first face; behind, a face that failed.
+    tester.camera().setFov(60);
+    tester.camera().setYaw(0);
+    QColor seen = m_widget->grabFramebuffer().pixelColor(320, 180);
+    QVERIFY2(seen != QColor(Qt::black), qPrintable(seen.name()));
+    tester.camera().setYaw(180);
+    seen = m_widget->grabFramebuffer().pixelColor(320, 180);
+    QCOMPARE(seen, QColor(Qt::black));
 }
 
 void TestPanoramaLoading::deliveriesBeforeThePaint()

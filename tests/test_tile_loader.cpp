@@ -149,6 +149,8 @@ private slots:
     void finishesInsideStart();
     void qtvrMovie_data();
     void qtvrMovie();
+    void qtvrMovieWithFailedFaces_data();
+    void qtvrMovieWithFailedFaces();
     void someTilesFail_data();
     void someTilesFail();
     void cancelReleasesWaitingWholeImageJob();
@@ -510,6 +512,64 @@ void TestTileLoader::qtvrMovie()
     QCOMPARE(seen.size(), 18);
 }
 
+void TestTileLoader::qtvrMovieWithFailedFaces_data()
+{
+    QTest::addColumn<int>("decodableFaces");
+
+    QTest::newRow("no face decodes") << 0;
+    QTest::newRow("only the first face decodes") << 1;
+    QTest::newRow("all but the last face decode") << 5;
+}
+
+// Faces that fail are black in tiles of a movie that shows anything at all; a movie none of whose
+// faces decodes fails as an image none of whose tiles decodes.
+void TestTileLoader::qtvrMovieWithFailedFaces()
+{
+    QFETCH(int, decodableFaces);
+
+    const int faceSize = 64;
+    hl::test::MovieSpec plan = hl::test::cubicMovie(hl::test::makeFaceImages(faceSize), 2);
+    QList<QByteArray>& samples = plan.tracks[1].samples;
+    // Four tile images a face; the rest become bytes that no image reader takes.
+    for (qsizetype k = 4 * decodableFaces; k < samples.size(); ++k)
+        samples[k] = QByteArray(samples[k].size(), 'x');
+    const QString path = m_dir.filePath(QStringLiteral("faces%1.mov").arg(decodableFaces));
+    QVERIFY(hl::test::writeMovie(path, plan));
+    const QSize size(4 * faceSize, 2 * faceSize);
+    const TileGrid grid(size.width(), size.height(), 48);
+
+    Load load;
+    load.start(path, grid);
+    QVERIFY(load.waitFinished());
+    QCOMPARE(load.tileCount(), 18);
+    if (decodableFaces == 0) {
+        QCOMPARE(load.error(), QStringLiteral("The image could not be decoded."));
+        QCOMPARE(load.ready.count(), 0);
+        return;
+    }
+    QCOMPARE(load.error(), QString());
+    QCOMPARE(load.ready.count(), 18);
+
+    hl::QtvrFaceCache cache;
+    QCOMPARE(cache.open(path), hl::QtvrResult::Ok);
+    for (int f = 0; f < 6; ++f)
+        QCOMPARE(cache.face(f).isNull(), f >= decodableFaces);
+    const std::function<QImage(int)> faces = [&cache](int face) { return cache.face(face); };
+    for (int i = 0; i < load.ready.count(); ++i)
+        QCOMPARE(load.image(i), hl::buildQtvrTile(faces, size, tileRect(grid, load.index(i))));
+    // The back of the cube is face 2: black unless it decoded.
+    QImage whole(size, QImage::Format_RGBA8888);
+    for (int i = 0; i < load.ready.count(); ++i) {
+        const QRect rect = tileRect(grid, load.index(i));
+        const QImage tile = load.image(i);
+        for (int y = 0; y < tile.height(); ++y)
+            memcpy(whole.scanLine(rect.y() + y) + 4 * rect.x(), tile.constScanLine(y),
+                size_t(4 * tile.width()));
+    }
+    const QColor back = whole.pixelColor(size.width() / 16, size.height() / 2);
+    QCOMPARE(back == QColor(Qt::black), decodableFaces <= 2);
+}
+
 void TestTileLoader::someTilesFail_data()
 {
     QTest::addColumn<QString>("name");
@@ -777,9 +837,10 @@ void TestTileLoader::tileImagesFarOverTheirSlot()
     load.start(path, grid);
     QVERIFY(QTest::qWaitFor([&] { return !load.finished.isEmpty(); }, 10000));
     qInfo("load of %d tiles ended after %lld ms", grid.columns * grid.rows, timer.elapsed());
-    QCOMPARE(load.error(), QString());
-    QCOMPARE(load.ready.count(), grid.columns * grid.rows);
-    QCOMPARE(load.image(0).pixel(0, 0), qRgba(0, 0, 0, 255));
+    // Every face refused: the movie shows nothing and fails as a whole.
+    QCOMPARE(load.tileCount(), grid.columns * grid.rows);
+    QCOMPARE(load.error(), QStringLiteral("The image could not be decoded."));
+    QCOMPARE(load.ready.count(), 0);
 }
 
 void TestTileLoader::longFaceDecodeLeft_data()
