@@ -71,14 +71,19 @@ bool hasProgressiveJpegFrame(const QString& path)
 
 } // namespace
 
-bool exceedsAllocationLimit(qint64 pixels, int images)
+bool exceedsAllocationLimit(qint64 pixels, int images, int bytesPerPixel)
 {
     const qint64 limitMb = QImageReader::allocationLimit();
     if (limitMb <= 0 || pixels <= 0)
         return false;
     // A header can claim up to 2^62 pixels: divide the limit instead of multiplying the claim.
-    const qint64 bytesPerPixel = 4 * qint64(std::max(images, 1));
-    return pixels > limitMb * 1024 * 1024 / bytesPerPixel;
+    const qint64 bytes = qint64(std::max(bytesPerPixel, 1)) * std::max(images, 1);
+    return pixels > limitMb * 1024 * 1024 / bytes;
+}
+
+int decodedBytesPerPixel(QImage::Format format)
+{
+    return std::max(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
 }
 
 bool isVectorFormat(const QByteArray& format)

@@ -28,11 +28,17 @@ bool isVectorFormat(const QByteArray& format);
 // for the folder's name filters and the open dialog's.
 QList<QByteArray> panoramaImageFormats();
 
-// Whether `images` 32-bit images of `pixels` pixels each together exceed the image reader's
-// allocation limit; never when no limit is set. Tiles are read one clip at a time and the six
-// faces of a movie decode at once, so single reads alone do not keep a panorama within it.
-// Any product of two non-negative ints is a valid `pixels`: the test cannot overflow.
-bool exceedsAllocationLimit(qint64 pixels, int images = 1);
+// Whether `images` images of `pixels` pixels each, at `bytesPerPixel` bytes a pixel, together
+// exceed the image reader's allocation limit; never when no limit is set. Tiles are read one clip
+// at a time and the six faces of a movie decode at once, so single reads alone do not keep a
+// panorama within it. Any product of two non-negative ints is a valid `pixels`: the test cannot
+// overflow.
+bool exceedsAllocationLimit(qint64 pixels, int images = 1, int bytesPerPixel = 4);
+
+// Bytes a pixel of the image the reader will decode, as its header tells (imageFormat()), and
+// never fewer than the 4 of the tiles and textures made from it. Sixteen bits a channel decode
+// to 8.
+int decodedBytesPerPixel(QImage::Format format);
 
 // The part of the image inside rect, in QImage::Format_RGBA8888; null when the image is null or
 // the rectangle misses it.

@@ -384,6 +384,20 @@ void TestPanoramaLoading::imageMemoryLimitOnOpening_data()
         << "over.png" << overLimit << 1
         << QString("The panorama \"over.png\" is too large to show: 512 × 513 pixels.");
 
+    // Sixteen bits a channel decode at 8 bytes a pixel: 512 x 512 of them are 2 MiB.
+    const QImage deep
+        = hl::test::makeEquirectImage(512, 512).convertToFormat(QImage::Format_RGBA64);
+    for (const char* format : { "PNG", "TIFF" }) {
+        const QString name = QStringLiteral("deep.%1").arg(QString::fromLatin1(format).toLower());
+        const QByteArray bytes = hl::test::encodedImage(deep, format);
+        QTest::newRow(qPrintable(QStringLiteral("16-bit %1 over the limit").arg(format)))
+            << name << bytes << 1
+            << QStringLiteral("The panorama \"%1\" is too large to show: 512 × 512 pixels.")
+                   .arg(name);
+        QTest::newRow(qPrintable(QStringLiteral("16-bit %1 at the limit").arg(format)))
+            << name << bytes << 2 << QString();
+    }
+
     // A movie counts at the size its faces are resampled into: faces of 182 are well inside the
     // limit, their 728 x 364 panorama is not.
     QTest::newRow("movie inside the limit")

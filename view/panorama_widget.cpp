@@ -140,6 +140,7 @@ void PanoramaWidget::openPanorama(const QString& path, bool resetView)
     QtvrPano pano;
     QtvrResult result = QtvrResult::NotReadable;
     QSize size;
+    int bytesPerPixel = 4;
     if (hasMovieExtension(path)) {
         result = readQtvrPano(path, &pano);
         if (result == QtvrResult::Ok)
@@ -148,8 +149,10 @@ void PanoramaWidget::openPanorama(const QString& path, bool resetView)
     if (result != QtvrResult::Ok) {
         QImageReader reader(path, QByteArray());
         reader.setDecideFormatFromContent(false);
-        if (!isVectorFormat(reader.format()))
+        if (!isVectorFormat(reader.format())) {
             size = reader.size();
+            bytesPerPixel = decodedBytesPerPixel(reader.imageFormat());
+        }
     }
 
     const int tileSide = std::min(std::max(m_maxTextureSize, 256), 2048);
@@ -164,9 +167,10 @@ void PanoramaWidget::openPanorama(const QString& path, bool resetView)
                                      : unreadableFileMessage(path, result));
         return;
     }
-    // The whole panorama, kept as tiles and textures, is held to the limit of a single read; a
-    // movie's six faces, decoded together, to the same limit.
-    if (exceedsAllocationLimit(qint64(size.width()) * size.height())
+    // The whole panorama, kept as tiles and textures, is held to the limit of a single read, at
+    // the depth the reader will decode it to; a movie's six faces, decoded together, to the same
+    // limit.
+    if (exceedsAllocationLimit(qint64(size.width()) * size.height(), 1, bytesPerPixel)
         || (result == QtvrResult::Ok && qtvrFacesExceedAllocationLimit(pano))) {
         emit loadFailed(path, tooLargeMessage(path, size));
         return;
