@@ -123,8 +123,6 @@ private slots:
     void greyscaleAndOffSizeTiles();
     void tileImagesBoundedByTheirSlot_data();
     void tileImagesBoundedByTheirSlot();
-    void tileImagesAreJpeg_data();
-    void tileImagesAreJpeg();
     void abandonStopsTheFaceDecode();
     void roundTrip();
 
@@ -551,80 +549,50 @@ void TestQtvrFaces::greyscaleAndOffSizeTiles()
 
 void TestQtvrFaces::tileImagesBoundedByTheirSlot_data()
 {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QSize>("encoded");
     QTest::addColumn<QSize>("claimed");
     QTest::addColumn<bool>("decoded");
 
     // Tiles of 16 x 16; "encoded" is the honest size of each tile image, "claimed" a size forged
-    // into its header.
-    QTest::newRow("twice the slot") << QSize(32, 32) << QSize() << true;
-    QTest::newRow("twice as wide, half as tall") << QSize(32, 8) << QSize() << true;
-    QTest::newRow("one column more than twice") << QSize(33, 16) << QSize() << false;
-    QTest::newRow("one row more than twice") << QSize(16, 33) << QSize() << false;
-    QTest::newRow("claiming twice the slot") << QSize(16, 16) << QSize(32, 32) << true;
-    QTest::newRow("claiming 4000 x 4000") << QSize(16, 16) << QSize(4000, 4000) << false;
+    // into a JPEG's header.
+    QTest::newRow("twice the slot") << "jpeg" << QSize(32, 32) << QSize() << true;
+    QTest::newRow("twice as wide, half as tall") << "jpeg" << QSize(32, 8) << QSize() << true;
+    QTest::newRow("one column more than twice") << "jpeg" << QSize(33, 16) << QSize() << false;
+    QTest::newRow("one row more than twice") << "jpeg" << QSize(16, 33) << QSize() << false;
+    QTest::newRow("claiming twice the slot") << "jpeg" << QSize(16, 16) << QSize(32, 32) << true;
+    QTest::newRow("claiming 4000 x 4000") << "jpeg" << QSize(16, 16) << QSize(4000, 4000) << false;
+    // Only a JPEG's header gives the size its decoder honours: another container can claim one
+    // size, or none, and hold another, which the image reader still decodes whole.
+    QTest::newRow("ICO claiming the slot around a larger PNG")
+        << "ico" << QSize(600, 600) << QSize() << false;
+    QTest::newRow("ICO claiming the slot around a PNG of the slot")
+        << "ico" << QSize(16, 16) << QSize() << false;
+    QTest::newRow("ICNS around a PNG") << "icns" << QSize(600, 600) << QSize() << false;
+    QTest::newRow("PNG within twice its slot") << "png" << QSize(16, 16) << QSize() << false;
 }
 
 // A tile image is decoded and scaled to its slot, so its size bounds the work of a face: one a
-// little off is scaled to fit, one many times the slot is refused before it is decoded.
+// little off is scaled to fit, one many times the slot is refused before it is decoded. Only a
+// JPEG, the codec the track must name, is decoded at all.
 void TestQtvrFaces::tileImagesBoundedByTheirSlot()
 {
+    QFETCH(QString, kind);
     QFETCH(QSize, encoded);
     QFETCH(QSize, claimed);
     QFETCH(bool, decoded);
 
     const std::array<QImage, 6> faces = makeFaceImages(32);
     MovieSpec plan = cubicMovie(faces, 2);
-    plan.tracks[1].samples = encodeFaceTiles(faces, 2, 90, false, encoded);
-    if (claimed.isValid()) {
-        for (QByteArray& tile : plan.tracks[1].samples)
-            tile = withClaimedJpegSize(tile, claimed);
-    }
-    hl::QtvrFaceCache cache;
-    QCOMPARE(cache.open(write(buildMovie(plan), QStringLiteral("slot.mov"))), QtvrResult::Ok);
-    for (int f = 0; f < 6; ++f) {
-        const QImage face = cache.face(f);
-        QCOMPARE(face.isNull(), !decoded);
-        if (!decoded || claimed.isValid())
-            continue;
-        QCOMPARE(face.size(), QSize(32, 32));
-        const QPoint centres[4] = { { 8, 8 }, { 24, 8 }, { 8, 24 }, { 24, 24 } };
-        for (int q = 0; q < 4; ++q)
-            QVERIFY(near(face.pixelColor(centres[q]), faceQuadrantColor(f, q)));
-    }
-}
-
-void TestQtvrFaces::tileImagesAreJpeg_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QSize>("pictureSize");
-    QTest::addColumn<bool>("decoded");
-
-    // Slots of 16 x 16. Only a JPEG's header gives the size its decoder honours: a container
-    // can claim one size and hold another, or claim none, and the image reader still decodes it.
-    QTest::newRow("JPEG within twice its slot") << "jpeg" << QSize(32, 32) << true;
-    QTest::newRow("JPEG just over twice its slot") << "jpeg" << QSize(33, 32) << false;
-    QTest::newRow("ICO claiming the slot around a larger PNG") << "ico" << QSize(600, 600) << false;
-    QTest::newRow("ICO claiming the slot around a PNG of the slot")
-        << "ico" << QSize(16, 16) << false;
-    QTest::newRow("ICNS around a PNG") << "icns" << QSize(600, 600) << false;
-    QTest::newRow("PNG within twice its slot") << "png" << QSize(16, 16) << false;
-}
-
-// A tile image is decoded only when its content is a JPEG, the codec the track must name.
-void TestQtvrFaces::tileImagesAreJpeg()
-{
-    QFETCH(QString, kind);
-    QFETCH(QSize, pictureSize);
-    QFETCH(bool, decoded);
-
-    const std::array<QImage, 6> faces = makeFaceImages(32);
-    MovieSpec plan = cubicMovie(faces, 2);
     if (kind == QLatin1String("jpeg")) {
-        plan.tracks[1].samples = encodeFaceTiles(faces, 2, 90, false, pictureSize);
+        plan.tracks[1].samples = encodeFaceTiles(faces, 2, 90, false, encoded);
+        if (claimed.isValid()) {
+            for (QByteArray& tile : plan.tracks[1].samples)
+                tile = withClaimedJpegSize(tile, claimed);
+        }
     } else {
         // One colour: a large picture costs a few hundred bytes.
-        QImage picture(pictureSize, QImage::Format_RGB32);
+        QImage picture(encoded, QImage::Format_RGB32);
         picture.fill(QColor(20, 200, 40));
         const QByteArray png = encodedImage(picture, "PNG");
         QVERIFY(!png.isEmpty());
@@ -640,17 +608,18 @@ void TestQtvrFaces::tileImagesAreJpeg()
         QImageReader reader(&buffer, QByteArray());
         reader.setDecideFormatFromContent(true);
         QCOMPARE(QString::fromLatin1(reader.format()), kind);
-        QCOMPARE(reader.read().size(), pictureSize);
+        QCOMPARE(reader.read().size(), encoded);
         for (QByteArray& sample : plan.tracks[1].samples)
             sample = tile;
     }
     hl::QtvrFaceCache cache;
-    QCOMPARE(cache.open(write(buildMovie(plan), QStringLiteral("kinds.mov"))), QtvrResult::Ok);
+    QCOMPARE(cache.open(write(buildMovie(plan), QStringLiteral("slot.mov"))), QtvrResult::Ok);
     for (int f = 0; f < 6; ++f) {
         const QImage face = cache.face(f);
         QCOMPARE(face.isNull(), !decoded);
-        if (!decoded)
+        if (!decoded || claimed.isValid())
             continue;
+        QCOMPARE(face.size(), QSize(32, 32));
         const QPoint centres[4] = { { 8, 8 }, { 24, 8 }, { 8, 24 }, { 24, 24 } };
         for (int q = 0; q < 4; ++q)
             QVERIFY(near(face.pixelColor(centres[q]), faceQuadrantColor(f, q)));

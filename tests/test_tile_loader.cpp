@@ -149,8 +149,6 @@ private slots:
     void finishesInsideStart();
     void qtvrMovie_data();
     void qtvrMovie();
-    void qtvrMovieWithFailedFaces_data();
-    void qtvrMovieWithFailedFaces();
     void someTilesFail_data();
     void someTilesFail();
     void cancelReleasesWaitingWholeImageJob();
@@ -461,24 +459,36 @@ void TestTileLoader::qtvrMovie_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("describe");
+    QTest::addColumn<int>("decodableFaces");
     QTest::addColumn<bool>("decoded");
 
-    QTest::newRow("movie extension") << "cube.mov" << false << true;
-    QTest::newRow("description given") << "cube.mov" << true << true;
+    QTest::newRow("movie extension") << "cube.mov" << false << 6 << true;
+    QTest::newRow("description given") << "cube.mov" << true << 6 << true;
     // With the description the file is not probed, so its name does not matter.
-    QTest::newRow("description given, other name") << "cube.dat" << true << true;
-    QTest::newRow("no description, other name") << "cube.bin" << false << false;
+    QTest::newRow("description given, other name") << "cube.dat" << true << 6 << true;
+    QTest::newRow("no description, other name") << "cube.bin" << false << 6 << false;
+    // Faces that fail are black in the tiles of a movie that shows anything at all; a movie none
+    // of whose faces decodes fails as an image none of whose tiles decodes.
+    QTest::newRow("no face decodes") << "none.mov" << false << 0 << false;
+    QTest::newRow("only the first face decodes") << "first.mov" << false << 1 << true;
+    QTest::newRow("all but the last face decode") << "five.mov" << false << 5 << true;
 }
 
 void TestTileLoader::qtvrMovie()
 {
     QFETCH(QString, name);
     QFETCH(bool, describe);
+    QFETCH(int, decodableFaces);
     QFETCH(bool, decoded);
 
     const int faceSize = 64;
     const QString path = m_dir.filePath(name);
-    QVERIFY(hl::test::writeCubicMovie(path, hl::test::makeFaceImages(faceSize), 2));
+    hl::test::MovieSpec plan = hl::test::cubicMovie(hl::test::makeFaceImages(faceSize), 2);
+    QList<QByteArray>& samples = plan.tracks[1].samples;
+    // Four tile images a face; the rest become bytes that no image reader takes.
+    for (qsizetype k = 4 * decodableFaces; k < samples.size(); ++k)
+        samples[k] = QByteArray(samples[k].size(), 'x');
+    QVERIFY(hl::test::writeMovie(path, plan));
 
     hl::QtvrPano pano;
     if (describe)
@@ -500,72 +510,25 @@ void TestTileLoader::qtvrMovie()
 
     hl::QtvrFaceCache cache;
     QCOMPARE(cache.open(path), hl::QtvrResult::Ok);
+    for (int f = 0; f < 6; ++f)
+        QCOMPARE(cache.face(f).isNull(), f >= decodableFaces);
     const std::function<QImage(int)> faces = [&cache](int face) { return cache.face(face); };
     QSet<int> seen;
+    QImage whole(size, QImage::Format_RGBA8888);
     for (int i = 0; i < load.ready.count(); ++i) {
         const int index = load.index(i);
         seen.insert(index);
         const QImage tile = load.image(i);
+        const QRect rect = tileRect(grid, index);
         QCOMPARE(tile.format(), QImage::Format_RGBA8888);
-        QCOMPARE(tile, hl::buildQtvrTile(faces, size, tileRect(grid, index)));
-    }
-    QCOMPARE(seen.size(), 18);
-}
-
-void TestTileLoader::qtvrMovieWithFailedFaces_data()
-{
-    QTest::addColumn<int>("decodableFaces");
-
-    QTest::newRow("no face decodes") << 0;
-    QTest::newRow("only the first face decodes") << 1;
-    QTest::newRow("all but the last face decode") << 5;
-}
-
-// Faces that fail are black in tiles of a movie that shows anything at all; a movie none of whose
-// faces decodes fails as an image none of whose tiles decodes.
-void TestTileLoader::qtvrMovieWithFailedFaces()
-{
-    QFETCH(int, decodableFaces);
-
-    const int faceSize = 64;
-    hl::test::MovieSpec plan = hl::test::cubicMovie(hl::test::makeFaceImages(faceSize), 2);
-    QList<QByteArray>& samples = plan.tracks[1].samples;
-    // Four tile images a face; the rest become bytes that no image reader takes.
-    for (qsizetype k = 4 * decodableFaces; k < samples.size(); ++k)
-        samples[k] = QByteArray(samples[k].size(), 'x');
-    const QString path = m_dir.filePath(QStringLiteral("faces%1.mov").arg(decodableFaces));
-    QVERIFY(hl::test::writeMovie(path, plan));
-    const QSize size(4 * faceSize, 2 * faceSize);
-    const TileGrid grid(size.width(), size.height(), 48);
-
-    Load load;
-    load.start(path, grid);
-    QVERIFY(load.waitFinished());
-    QCOMPARE(load.tileCount(), 18);
-    if (decodableFaces == 0) {
-        QCOMPARE(load.error(), QStringLiteral("The image could not be decoded."));
-        QCOMPARE(load.ready.count(), 0);
-        return;
-    }
-    QCOMPARE(load.error(), QString());
-    QCOMPARE(load.ready.count(), 18);
-
-    hl::QtvrFaceCache cache;
-    QCOMPARE(cache.open(path), hl::QtvrResult::Ok);
-    for (int f = 0; f < 6; ++f)
-        QCOMPARE(cache.face(f).isNull(), f >= decodableFaces);
-    const std::function<QImage(int)> faces = [&cache](int face) { return cache.face(face); };
-    for (int i = 0; i < load.ready.count(); ++i)
-        QCOMPARE(load.image(i), hl::buildQtvrTile(faces, size, tileRect(grid, load.index(i))));
-    // The back of the cube is face 2: black unless it decoded.
-    QImage whole(size, QImage::Format_RGBA8888);
-    for (int i = 0; i < load.ready.count(); ++i) {
-        const QRect rect = tileRect(grid, load.index(i));
-        const QImage tile = load.image(i);
-        for (int y = 0; y < tile.height(); ++y)
+        QCOMPARE(tile, hl::buildQtvrTile(faces, size, rect));
+        for (int y = 0; y < tile.height(); ++y) {
             memcpy(whole.scanLine(rect.y() + y) + 4 * rect.x(), tile.constScanLine(y),
                 size_t(4 * tile.width()));
+        }
     }
+    QCOMPARE(seen.size(), 18);
+    // The back of the cube is face 2: black unless it decoded.
     const QColor back = whole.pixelColor(size.width() / 16, size.height() / 2);
     QCOMPARE(back == QColor(Qt::black), decodableFaces <= 2);
 }
