@@ -379,33 +379,44 @@ void TestTileLoader::decodeModeFor()
 
 void TestTileLoader::jpegTilesMatchWholeDecode_data()
 {
-    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<TileDecodeMode>("mode");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("tileSize");
+    QTest::addColumn<int>("tiles");
 
-    QTest::newRow("baseline, clip rectangles") << false << TileDecodeMode::ClipRect;
-    QTest::newRow("progressive, whole image") << true << TileDecodeMode::WholeImage;
+    const QImage image = makeDetailImage(640, 320, 3);
+    // 5 x 3 tiles, last row 64 high; the file of one scan per component 3 x 2, both last ones cut.
+    QTest::newRow("baseline, clip rectangles")
+        << encodeJpeg(image, false) << TileDecodeMode::ClipRect << QSize(640, 320) << 128 << 15;
+    QTest::newRow("progressive, whole image")
+        << encodeJpeg(image, true) << TileDecodeMode::WholeImage << QSize(640, 320) << 128 << 15;
+    QTest::newRow("one scan per component, whole image")
+        << scanPerComponentJpeg() << TileDecodeMode::WholeImage << QSize(256, 128) << 96 << 6;
 }
 
 void TestTileLoader::jpegTilesMatchWholeDecode()
 {
-    QFETCH(bool, progressive);
+    QFETCH(QByteArray, bytes);
     QFETCH(TileDecodeMode, mode);
+    QFETCH(QSize, size);
+    QFETCH(int, tileSize);
+    QFETCH(int, tiles);
 
-    const QString path
-        = writeBytes(m_dir, "clip.jpg", encodeJpeg(makeDetailImage(640, 320, 3), progressive));
-    QVERIFY(!path.isEmpty());
+    const QString path = writeBytes(m_dir, "clip.jpg", bytes);
+    QVERIFY(!bytes.isEmpty() && !path.isEmpty());
     QCOMPARE(hl::tileDecodeModeFor(path), mode);
     const QImage whole = decodeWhole(path);
-    QVERIFY(!whole.isNull());
+    QCOMPARE(whole.size(), size);
 
-    const TileGrid grid(640, 320, 128); // 5 x 3, last row 64 high
+    const TileGrid grid(size.width(), size.height(), tileSize);
     Load load;
     load.start(path, grid);
     QVERIFY(load.waitFinished());
 
-    QCOMPARE(load.tileCount(), 15);
+    QCOMPARE(load.tileCount(), tiles);
     QCOMPARE(load.error(), QString());
-    QCOMPARE(load.ready.count(), 15);
+    QCOMPARE(load.ready.count(), tiles);
     const QList<int> order = grid.centerOutOrder();
     QSet<int> seen;
     for (int i = 0; i < load.ready.count(); ++i) {
@@ -419,7 +430,7 @@ void TestTileLoader::jpegTilesMatchWholeDecode()
         QCOMPARE(tile.format(), QImage::Format_RGBA8888);
         QCOMPARE(tile, whole.copy(tileRect(grid, index)).convertToFormat(QImage::Format_RGBA8888));
     }
-    QCOMPARE(seen.size(), 15);
+    QCOMPARE(seen.size(), tiles);
 }
 
 void TestTileLoader::wholeImageDeliversCentreOutThreeAtATime()
