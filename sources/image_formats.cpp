@@ -13,13 +13,15 @@ namespace hl {
 
 namespace {
 
-// Enough for the tables and metadata that precede the frame header in real files.
+// Enough for the tables and metadata that precede the first scan in real files.
 constexpr qint64 kJpegHeaderPrefix = 1 << 20;
 
-// Whether the JPEG's first frame header is progressive, found by walking the marker segments
-// instead of decoding; segments are skipped, not read. A prefix that cannot be walked to a frame
-// counts as not progressive.
-bool hasProgressiveJpegFrame(const QString& path)
+// Whether libjpeg buffers the coefficients of the whole image to decode the JPEG, as it does for
+// every read of a progressive frame or of a sequential one whose first scan lists fewer
+// components than the frame. Found by walking the marker segments to the first scan instead of
+// decoding; of the frame and scan headers only the component counts are read, other segments are
+// skipped. A prefix that cannot be walked that far counts as read as it streams.
+bool jpegBuffersWholeImage(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -38,6 +40,7 @@ bool hasProgressiveJpegFrame(const QString& path)
     quint8 second = 0;
     if (!next(&first) || !next(&second) || first != 0xff || second != 0xd8)
         return false;
+    int frameComponents = 0;
     quint8 byte = 0;
     while (next(&byte)) {
         if (byte != 0xff)
@@ -49,12 +52,16 @@ bool hasProgressiveJpegFrame(const QString& path)
         const quint8 marker = byte;
         if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
             continue; // no length follows
-        if (marker == 0x00 || marker == 0xd8 || marker == 0xd9 || marker == 0xda)
+        if (marker == 0x00 || marker == 0xd8 || marker == 0xd9)
             return false;
         // Start of frame: 0xc0..0xcf except the Huffman and arithmetic tables and the reserved
         // 0xc8.
-        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc)
-            return marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
+            && marker != 0xcc;
+        if ((frame && frameComponents > 0) || (marker == 0xda && frameComponents == 0))
+            return false;
+        if (frame && (marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce))
+            return true;
         quint8 high = 0;
         quint8 low = 0;
         if (!next(&high) || !next(&low))
@@ -62,7 +69,20 @@ bool hasProgressiveJpegFrame(const QString& path)
         const int length = (high << 8) | low;
         if (length < 2)
             return false;
-        pos += length - 2;
+        const qint64 end = pos + length - 2;
+        if (frame || marker == 0xda) {
+            // A frame gives its component count after its precision and size, a scan first.
+            pos += frame ? 5 : 0;
+            quint8 count = 0;
+            if (pos >= end || !file.seek(pos) || !next(&count))
+                return false;
+            if (marker == 0xda)
+                return count < frameComponents;
+            if (count == 0)
+                return false;
+            frameComponents = count;
+        }
+        pos = end;
         if (pos >= size || !file.seek(pos))
             return false;
     }
@@ -107,9 +127,9 @@ TileDecodeMode tileDecodeModeFor(const QString& path)
     QImageReader reader(path, QByteArray());
     reader.setDecideFormatFromContent(false);
     if (reader.canRead() && reader.supportsOption(QImageIOHandler::ClipRect)) {
-        // A clip read of a progressive JPEG still decodes every scan of the whole image into a
+        // A clip read of such a JPEG still decodes every scan of the whole image into a
         // full-size buffer, so each tile job would cost a whole decode and its memory.
-        if (reader.format() == "jpeg" && hasProgressiveJpegFrame(path))
+        if (reader.format() == "jpeg" && jpegBuffersWholeImage(path))
             return TileDecodeMode::WholeImage;
         return TileDecodeMode::ClipRect;
     }

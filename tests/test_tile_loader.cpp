@@ -85,6 +85,39 @@ QByteArray afterStartOfImage(const QByteArray& jpeg, const QByteArray& inserted)
     return jpeg.left(2) + inserted + jpeg.mid(2);
 }
 
+// A JPEG whose three components each have a scan of their own, which Qt's writer cannot make:
+// tests/data/scan_per_component.jpg, 256 x 128 gradients over an 8-pixel checker, written by
+// `cjpeg -quality 90 -scans scans.txt` with the scan script "0;\n1;\n2;".
+QByteArray scanPerComponentJpeg()
+{
+    QFile file(QStringLiteral(HL_TEST_DATA_DIR "/scan_per_component.jpg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The end of a baseline JPEG's frame header segment, or -1.
+qsizetype endOfFrame(const QByteArray& jpeg)
+{
+    const qsizetype at = jpeg.indexOf(QByteArray::fromHex("ffc0"));
+    if (at < 0 || at + 4 > jpeg.size())
+        return -1;
+    return at + 2 + ((quint8(jpeg[at + 2]) << 8) | quint8(jpeg[at + 3]));
+}
+
+// The JPEG with its first scan header listing only the first `components` of its components.
+QByteArray firstScanWith(const QByteArray& jpeg, int components)
+{
+    const qsizetype at = jpeg.indexOf(QByteArray::fromHex("ffda"));
+    if (at < 0 || at + 5 > jpeg.size())
+        return QByteArray();
+    const int length = (quint8(jpeg[at + 2]) << 8) | quint8(jpeg[at + 3]);
+    const int listed = quint8(jpeg[at + 4]);
+    if (components > listed || length != 6 + 2 * listed)
+        return QByteArray();
+    QByteArray payload = jpeg.mid(at + 5, 2 * components) + jpeg.mid(at + 5 + 2 * listed, 3);
+    payload.prepend(char(components));
+    return jpeg.left(at) + jpegSegment(0xda, payload) + jpeg.mid(at + 2 + length);
+}
+
 QImage decodeWhole(const QString& path)
 {
     QImageReader reader(path);
@@ -277,6 +310,28 @@ void TestTileLoader::decodeModeFor_data()
         << "fill.jpg" << afterStartOfImage(progressive, QByteArray::fromHex("ffffff") + metadata)
         << TileDecodeMode::WholeImage;
 
+    // libjpeg buffers the whole image when the first scan lists fewer components than the
+    // frame; one component in one scan is read as it streams.
+    const QByteArray scanPerComponent = scanPerComponentJpeg();
+    QVERIFY(!scanPerComponent.isEmpty());
+    const qsizetype frameEnd = endOfFrame(scanPerComponent);
+    QVERIFY(frameEnd > 0);
+    QByteArray scanPerComponentExtended = scanPerComponent;
+    scanPerComponentExtended[scanPerComponent.indexOf(sof0) + 1] = char(0xc1);
+    const QByteArray twoOfThree = firstScanWith(baseline, 2);
+    QVERIFY(!twoOfThree.isEmpty());
+    const QByteArray grey = encodeJpeg(image.convertToFormat(QImage::Format_Grayscale8), false);
+    QVERIFY(grey.indexOf(sof0) >= 0);
+    QCOMPARE(int(grey[grey.indexOf(sof0) + 9]), 1);
+
+    QTest::newRow("one scan per component")
+        << "scans.jpg" << scanPerComponent << TileDecodeMode::WholeImage;
+    QTest::newRow("one scan per component, extended sequential")
+        << "scans-ext.jpg" << scanPerComponentExtended << TileDecodeMode::WholeImage;
+    QTest::newRow("first scan with two of three components")
+        << "two.jpg" << twoOfThree << TileDecodeMode::WholeImage;
+    QTest::newRow("greyscale, one scan") << "grey.jpg" << grey << TileDecodeMode::ClipRect;
+
     // Frames the walk cannot reach keep the reader's own choice.
     QTest::newRow("frame beyond the first MiB")
         << "far.jpg" << afterStartOfImage(progressive, padded) << TileDecodeMode::ClipRect;
@@ -301,6 +356,13 @@ void TestTileLoader::decodeModeFor_data()
     QTest::newRow("end of image before any frame")
         << "eoi.jpg" << afterStartOfImage(progressive, QByteArray::fromHex("ffd9"))
         << TileDecodeMode::ClipRect;
+    // So do the scans of a sequential frame.
+    QTest::newRow("scan beyond the first MiB")
+        << "scans-far.jpg"
+        << scanPerComponent.left(frameEnd) + padded + scanPerComponent.mid(frameEnd)
+        << TileDecodeMode::ClipRect;
+    QTest::newRow("file cut short after the frame")
+        << "scans-cut.jpg" << scanPerComponent.left(frameEnd) << TileDecodeMode::ClipRect;
 }
 
 void TestTileLoader::decodeModeFor()
@@ -317,33 +379,44 @@ void TestTileLoader::decodeModeFor()
 
 void TestTileLoader::jpegTilesMatchWholeDecode_data()
 {
-    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<TileDecodeMode>("mode");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("tileSize");
+    QTest::addColumn<int>("tiles");
 
-    QTest::newRow("baseline, clip rectangles") << false << TileDecodeMode::ClipRect;
-    QTest::newRow("progressive, whole image") << true << TileDecodeMode::WholeImage;
+    const QImage image = makeDetailImage(640, 320, 3);
+    // 5 x 3 tiles, last row 64 high; the file of one scan per component 3 x 2, both last ones cut.
+    QTest::newRow("baseline, clip rectangles")
+        << encodeJpeg(image, false) << TileDecodeMode::ClipRect << QSize(640, 320) << 128 << 15;
+    QTest::newRow("progressive, whole image")
+        << encodeJpeg(image, true) << TileDecodeMode::WholeImage << QSize(640, 320) << 128 << 15;
+    QTest::newRow("one scan per component, whole image")
+        << scanPerComponentJpeg() << TileDecodeMode::WholeImage << QSize(256, 128) << 96 << 6;
 }
 
 void TestTileLoader::jpegTilesMatchWholeDecode()
 {
-    QFETCH(bool, progressive);
+    QFETCH(QByteArray, bytes);
     QFETCH(TileDecodeMode, mode);
+    QFETCH(QSize, size);
+    QFETCH(int, tileSize);
+    QFETCH(int, tiles);
 
-    const QString path
-        = writeBytes(m_dir, "clip.jpg", encodeJpeg(makeDetailImage(640, 320, 3), progressive));
-    QVERIFY(!path.isEmpty());
+    const QString path = writeBytes(m_dir, "clip.jpg", bytes);
+    QVERIFY(!bytes.isEmpty() && !path.isEmpty());
     QCOMPARE(hl::tileDecodeModeFor(path), mode);
     const QImage whole = decodeWhole(path);
-    QVERIFY(!whole.isNull());
+    QCOMPARE(whole.size(), size);
 
-    const TileGrid grid(640, 320, 128); // 5 x 3, last row 64 high
+    const TileGrid grid(size.width(), size.height(), tileSize);
     Load load;
     load.start(path, grid);
     QVERIFY(load.waitFinished());
 
-    QCOMPARE(load.tileCount(), 15);
+    QCOMPARE(load.tileCount(), tiles);
     QCOMPARE(load.error(), QString());
-    QCOMPARE(load.ready.count(), 15);
+    QCOMPARE(load.ready.count(), tiles);
     const QList<int> order = grid.centerOutOrder();
     QSet<int> seen;
     for (int i = 0; i < load.ready.count(); ++i) {
@@ -357,7 +430,7 @@ void TestTileLoader::jpegTilesMatchWholeDecode()
         QCOMPARE(tile.format(), QImage::Format_RGBA8888);
         QCOMPARE(tile, whole.copy(tileRect(grid, index)).convertToFormat(QImage::Format_RGBA8888));
     }
-    QCOMPARE(seen.size(), 15);
+    QCOMPARE(seen.size(), tiles);
 }
 
 void TestTileLoader::wholeImageDeliversCentreOutThreeAtATime()
