@@ -6,7 +6,6 @@
 #include "tests/support/face_images.h"
 #include "tests/support/qtvr_writer.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -44,26 +43,13 @@ QByteArray pngClaiming(quint32 width, quint32 height)
         + pngChunk("IDAT", QByteArray("garbage")) + pngChunk("IEND", QByteArray());
 }
 
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A small JPEG written by Qt whose frame header then claims another size: its scan data covers
 // only a few pixels, so only the header reads truthfully.
 QByteArray jpegClaiming(quint16 width, quint16 height)
 {
     QImage image(16, 8, QImage::Format_RGB32);
     image.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG"))
-        return QByteArray();
+    QByteArray bytes = hl::test::encodedImage(image, "JPEG");
     // Walk the segments after the start marker to the baseline frame header.
     for (qsizetype at = 2; at + 9 <= bytes.size() && quint8(bytes[at]) == 0xff;) {
         const quint16 length = qFromBigEndian<quint16>(bytes.constData() + at + 2);
@@ -377,9 +363,10 @@ void TestPanoramaLoading::imageMemoryLimitOnOpening_data()
         << QString("The panorama \"giant.jpg\" is too large to show: 65000 × 32500 pixels.");
 
     // 512 x 512 x 4 bytes is exactly 1 MiB.
-    const QByteArray atLimit = pngBytes(hl::test::makeEquirectImage(512, 512));
+    const QByteArray atLimit = hl::test::encodedImage(hl::test::makeEquirectImage(512, 512), "PNG");
     QTest::newRow("image at the limit") << "at.png" << atLimit << 1 << QString();
-    const QByteArray overLimit = pngBytes(hl::test::makeEquirectImage(512, 513));
+    const QByteArray overLimit
+        = hl::test::encodedImage(hl::test::makeEquirectImage(512, 513), "PNG");
     QTest::newRow("image one row over the limit")
         << "over.png" << overLimit << 1
         << QString("The panorama \"over.png\" is too large to show: 512 × 513 pixels.");
@@ -508,7 +495,8 @@ void TestPanoramaLoading::probeAcceptsTheClaim()
 // A movie suffix on a file that the QuickTime VR reader rejects but the image reader sizes.
 void TestPanoramaLoading::rejectedMovieOpensAsImage()
 {
-    const QString path = write("image.mov", pngBytes(hl::test::makeEquirectImage(512, 256)));
+    const QString path
+        = write("image.mov", hl::test::encodedImage(hl::test::makeEquirectImage(512, 256), "PNG"));
     QVERIFY(hl::test::showAndInitialize(*m_widget, QSize(640, 360)));
     QVERIFY(hl::test::openAndWait(*m_widget, path));
     QCOMPARE(m_widget->currentPath(), path);

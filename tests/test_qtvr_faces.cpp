@@ -633,10 +633,8 @@ void TestQtvrFaces::abandonStopsTheFaceDecode()
     constexpr int kSide = 408;
     QImage pixel(1, 1, QImage::Format_RGB32);
     pixel.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QVERIFY(pixel.save(&buffer, "JPEG"));
+    const QByteArray jpeg = encodedImage(pixel, "JPEG");
+    QVERIFY(!jpeg.isEmpty());
     const QString path
         = write(buildMovie(oneTileImageMovie(jpeg, kSide)), QStringLiteral("many-tiles.mov"));
     hl::QtvrFaceCache cache;

@@ -258,13 +258,7 @@ void TestTileLoader::decodeModeFor_data()
     QTest::addColumn<TileDecodeMode>("mode");
 
     const QImage image = makeDetailImage(64, 32, 2);
-    auto encoded = [&image](const char* format) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, format);
-        return bytes;
-    };
+    auto encoded = [&image](const char* format) { return hl::test::encodedImage(image, format); };
     const QByteArray movie
         = hl::test::buildMovie(hl::test::cubicMovie(hl::test::makeFaceImages(32), 1));
 
